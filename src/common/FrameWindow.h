@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+namespace ordalis {
+
+// Gives a window the program's look: background #F8F7ED and Verdana at 11 pixels.
+void applyWindowLook(QWidget *window);
+
+// Moves a top-level window to the centre of its screen.
+void centreOnScreen(QWidget *window);
+
+// The frame every dialog of the program shares: the 69-pixel title panel with the model code
+// and description, the client area laid out by the dialog, and a 40-pixel button panel.
+class FrameWindow : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrameWindow)
+
+public:
+    static constexpr int TitleHeight = 69;
+    static constexpr int ButtonPanelHeight = 40;
+
+    // A window of a fixed client size; `buttonPanel` adds the bottom button panel.
+    FrameWindow(QWidget *parent, int clientWidth, int clientHeight, bool buttonPanel = true);
+
+    // Applies the window's texts from the UI texts.
+    virtual void Set_Lang() {}
+
+    // Shows the window modally without blocking the caller: FormShow decides whether it opens.
+    // Errors while preparing the window are reported and leave it closed.
+    void showStep();
+
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QWidget *P_Title = nullptr;
+    QWidget *P_Buttons = nullptr;
+
+protected:
+    // Prepares the window for showing (reads its file, fills its controls); false keeps it closed.
+    virtual bool FormShow() { return true; }
+
+    void showEvent(QShowEvent *event) override;
+
+    // Resizes the client area and keeps the button panel at the bottom.
+    void setClientSize(int width, int height);
+};
+
+} // namespace ordalis

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+
+namespace ordalis {
+
+// The one way this program reads a number typed by the user or stored in a file:
+// blanks around the number are allowed, then an optional sign and decimal digits, nothing else.
+// Returns nothing when the text is not such a number or does not fit in 64 bits.
+[[nodiscard]] std::optional<std::int64_t> parseInteger(QStringView text);
+
+// The integer reading of the checks: the text's value, or -1 when it is empty, not an integer
+// or outside the range of int.
+[[nodiscard]] int integerReading(QStringView text);
+
+// A guarded reading: the text's value, or `fallback` when it is not an integer.
+[[nodiscard]] std::int64_t integerOr(QStringView text, std::int64_t fallback);
+
+} // namespace ordalis

@@ -1,0 +1,78 @@
+#include "Error.h"
+#include "Xml.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace ordalis;
+using namespace Qt::StringLiterals;
+
+namespace {
+QString writeTemp(const QTemporaryDir &dir, const QByteArray &content)
+{
+    const QString path = dir.filePath(u"f.xml"_s);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    return path;
+}
+} // namespace
+
+TEST(Xml, MissingFileIsNotAnError)
+{
+    QTemporaryDir dir;
+    pugi::xml_document doc;
+    EXPECT_FALSE(xml::load(doc, dir.filePath(u"none.xml"_s)));
+}
+
+TEST(Xml, ParseErrorNamesFileLineAndColumn)
+{
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, "<a>\n  <b>\n</a>");
+    pugi::xml_document doc;
+    try {
+        (void)xml::load(doc, path);
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(u"f.xml"_s)) << e.what();
+        EXPECT_TRUE(e.message().contains(u"line 3"_s)) << e.what();
+        EXPECT_TRUE(e.message().contains(u"column"_s)) << e.what();
+    }
+}
+
+TEST(Xml, FirstTopLevelNodeIsTheRoot)
+{
+    pugi::xml_document doc;
+    xml::parse(doc, "<?xml version=\"1.0\"?><r><x>1</x></r>", u"mem"_s);
+    EXPECT_FALSE(xml::childText(xml::root(doc), "x").has_value());
+    xml::parse(doc, "<!-- c --><r><x>1</x></r>", u"mem"_s);
+    EXPECT_FALSE(xml::childText(xml::root(doc), "x").has_value());
+    xml::parse(doc, "<r><x>1</x><x>2</x></r>", u"mem"_s);
+    EXPECT_EQ(xml::childText(xml::root(doc), "x"), u"1"_s);
+}
+
+TEST(Xml, SavesRawUtf8WithCommentAfterRoot)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = xml::reset(doc, "Root", "SW_VERSION = 1.002");
+    xml::appendTextElement(root, "A", u"<&\"'€"_s);
+    xml::appendTextElement(root, "B", QString());
+    root.append_child("R").append_attribute("k").set_value(xml::toUtf8(u" 5 "_s).c_str());
+    EXPECT_EQ(xml::serialize(doc),
+              QByteArray("<Root><A>&lt;&amp;\"'\xE2\x82\xAC</A><B/><R k=\" 5 \"/></Root><!--SW_VERSION = 1.002-->"));
+}
+
+TEST(Xml, FailedSaveKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    pugi::xml_document doc;
+    xml::reset(doc, "Root");
+    EXPECT_THROW(xml::save(doc, dir.filePath(u"missing/folder/f.xml"_s)), Error);
+    const QString path = writeTemp(dir, "old");
+    xml::save(doc, path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("<Root/>"));
+}

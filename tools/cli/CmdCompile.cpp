@@ -1,0 +1,9 @@
+#include "Commands.h"
+
+#include <cstdio>
+
+int cmdCompile(const QStringList &)
+{
+    std::fputs("ordalis-cli: this command is not available yet\n", stderr);
+    return 2;
+}

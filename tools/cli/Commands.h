@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QStringList>
+
+// The commands of ordalis-cli; each takes the arguments after its name and returns the exit status.
+int cmdTexts(const QStringList &args);
+int cmdCompile(const QStringList &args);
+int cmdCheck(const QStringList &args);
+int cmdDump(const QStringList &args);
+int cmdUpdate(const QStringList &args);
