@@ -1,0 +1,136 @@
+#include "CommCheck.h"
+
+#include "DataRates.h"
+#include "IntReading.h"
+#include "LangTexts.h"
+
+namespace ordalis {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A byte of an address: an integer from 0 to 255.
+bool isOctet(const QString &text)
+{
+    const int value = integerReading(text);
+    return value >= 0 && value <= 255;
+}
+
+bool inRange(const QString &text, int low, int high)
+{
+    const int value = integerReading(text);
+    return value >= low && value <= high;
+}
+
+// A list has a selection when the text of its entry is not blank.
+bool isSelected(const QString &entry)
+{
+    return !entry.trimmed().isEmpty();
+}
+
+struct OctetCheck
+{
+    const QString Communication_Parameters::*field;
+    int textNumber;
+};
+
+constexpr OctetCheck kDnsChecks[] = {
+    {&Communication_Parameters::Eth_Conn_Primary_DNS1, 2925},
+    {&Communication_Parameters::Eth_Conn_Primary_DNS2, 2926},
+    {&Communication_Parameters::Eth_Conn_Primary_DNS3, 2927},
+    {&Communication_Parameters::Eth_Conn_Primary_DNS4, 2928},
+    {&Communication_Parameters::Eth_Conn_Secondary_DNS1, 2929},
+    {&Communication_Parameters::Eth_Conn_Secondary_DNS2, 2930},
+    {&Communication_Parameters::Eth_Conn_Secondary_DNS3, 2931},
+    {&Communication_Parameters::Eth_Conn_Secondary_DNS4, 2932},
+};
+
+constexpr OctetCheck kAddressChecks[] = {
+    {&Communication_Parameters::Ethernet_IP1, 465}, {&Communication_Parameters::Ethernet_IP2, 466},
+    {&Communication_Parameters::Ethernet_IP3, 467}, {&Communication_Parameters::Ethernet_IP4, 468},
+    {&Communication_Parameters::Ethernet_SM1, 469}, {&Communication_Parameters::Ethernet_SM2, 470},
+    {&Communication_Parameters::Ethernet_SM3, 471}, {&Communication_Parameters::Ethernet_SM4, 472},
+};
+
+constexpr OctetCheck kGatewayChecks[] = {
+    {&Communication_Parameters::Ethernet_GAT1, 473},
+    {&Communication_Parameters::Ethernet_GAT2, 474},
+    {&Communication_Parameters::Ethernet_GAT3, 475},
+    {&Communication_Parameters::Ethernet_GAT4, 476},
+};
+
+template <std::size_t N>
+std::optional<CommFailure> firstBadOctet(const Communication_Parameters &values, const OctetCheck (&checks)[N])
+{
+    for (const OctetCheck &check : checks) {
+        if (!isOctet(values.*check.field)) {
+            return CommFailure{check.textNumber, {}};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<CommFailure> Controllo_Dati(const Communication_Parameters &values)
+{
+    const Communication_Parameters &v = values;
+    if (v.Eth_Conn_Enable_DNS) {
+        if (auto failure = firstBadOctet(v, kDnsChecks)) {
+            return failure;
+        }
+    }
+    if (!isSelected(v.LoRa_RF_Band)) {
+        return CommFailure{493, {}};
+    }
+    if (!isSelected(v.LoRa_Network_Type)) {
+        return CommFailure{494, {}};
+    }
+    if (!isSelected(v.LoRa_DataRate)) {
+        return CommFailure{495, {}};
+    }
+    if (!isSelected(v.LoRa_Transmission_Type)) {
+        return CommFailure{496, {}};
+    }
+    const int maxPayload = Find_Max_PayLoad(v.LoRa_RF_Band, v.LoRa_DataRate);
+    if (!inRange(v.LoRa_Payload_Size, 1, maxPayload)) {
+        return CommFailure{497, QString::number(maxPayload)};
+    }
+    if (!isSelected(v.LoRa_Activation_Method)) {
+        return CommFailure{499, {}};
+    }
+    if (!inRange(v.LoRa_LNCHECK, 5, 60)) {
+        return CommFailure{2935, {}};
+    }
+    if (auto failure = firstBadOctet(v, kAddressChecks)) {
+        return failure;
+    }
+    if (v.Ethernet_EN_GAT) {
+        if (auto failure = firstBadOctet(v, kGatewayChecks)) {
+            return failure;
+        }
+    }
+    if (v.ModbusM_STOPBITS > 0 && v.ModbusM_PARITY > 0) {
+        return CommFailure{671, {}};
+    }
+    if (!inRange(v.ModbusM_TIMEOUT, 0, 100000)) {
+        return CommFailure{672, {}};
+    }
+    if (!inRange(v.ModbusM_CYCLIC, 0, 10000)) {
+        return CommFailure{673, {}};
+    }
+    return std::nullopt;
+}
+
+QString commFailureMessage(const CommFailure &failure)
+{
+    QString text = tx(failure.textNumber);
+    const qsizetype placeholder = text.indexOf(u"%d"_s);
+    if (placeholder >= 0) {
+        return text.replace(placeholder, 2, failure.appended);
+    }
+    return text + failure.appended;
+}
+
+} // namespace ordalis

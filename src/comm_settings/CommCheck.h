@@ -1,0 +1,29 @@
+#pragma once
+
+#include "CommParams.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace ordalis {
+
+// The first value that stops the communication settings from being saved: the UI text to show and
+// what is filled into it (the largest payload size for text 497, otherwise nothing).
+struct CommFailure
+{
+    int textNumber = 0;
+    QString appended;
+
+    bool operator==(const CommFailure &) const = default;
+};
+
+// Runs the save checks over the values in their fixed order and returns the first that fails, or
+// nothing when the values may be saved. Numbers are read with integerReading (empty or not a number is -1).
+[[nodiscard]] std::optional<CommFailure> Controllo_Dati(const Communication_Parameters &values);
+
+// The message the user reads for `failure`, from the current UI texts: the value takes the place of
+// a "%d" in the text, or follows the text when it has none.
+[[nodiscard]] QString commFailureMessage(const CommFailure &failure);
+
+} // namespace ordalis
