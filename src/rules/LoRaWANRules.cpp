@@ -1,0 +1,239 @@
+#include "LoRaWANRules.h"
+
+#include "Error.h"
+#include "IntReading.h"
+#include "RuleFile.h"
+#include "RuleText.h"
+#include "Xml.h"
+
+#include <QDir>
+
+#include <limits>
+
+namespace ordalis {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+constexpr std::uint32_t kEnableColour = 0xFFD8B0;
+constexpr std::uint32_t kAreaColour = 0xE0FAFE;
+constexpr std::uint32_t kTriggerColour = 0xA8FFA8;
+constexpr std::uint32_t kPortColour = 0xFCD6F4;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+constexpr int kErrorRowText = 1243;
+constexpr int kStartByteMax = 1536;
+
+RuleColumn col(int header, int hint, EditorKind editor, int width, Qt::Alignment alignment,
+               std::optional<std::uint32_t> colour)
+{
+    RuleColumn c;
+    c.headerText = header;
+    c.hintText = hint;
+    c.editor = editor;
+    c.width = width;
+    c.alignment = alignment;
+    c.colour = colour;
+    return c;
+}
+
+QVector<RuleColumn> uplinkColumns()
+{
+    using enum EditorKind;
+    return {
+        col(1216, 0, None, 40, kLeft, std::nullopt),
+        col(1217, 1225, CheckBox, 50, kCentre, kEnableColour),
+        col(1218, 1226, Text, 80, kLeft, kAreaColour),
+        col(1219, 1227, Text, 80, kLeft, kAreaColour),
+        col(1220, 1228, CheckBox, 70, kCentre, kTriggerColour),
+        col(1221, 1229, CheckBox, 55, kCentre, kTriggerColour),
+        col(1222, 1230, CheckBox, 65, kCentre, kTriggerColour),
+        col(1223, 1231, Text, 80, kLeft, kTriggerColour),
+        col(1250, 1251, Text, 60, kLeft, kPortColour),
+        col(1224, 1232, Text, 280, kLeft, kWhite),
+    };
+}
+
+QVector<RuleColumn> downlinkColumns()
+{
+    using enum EditorKind;
+    return {
+        col(1233, 0, None, 40, kLeft, std::nullopt),   col(1234, 1238, CheckBox, 50, kCentre, kEnableColour),
+        col(1235, 1239, Text, 80, kLeft, kAreaColour), col(1236, 1240, Text, 80, kLeft, kAreaColour),
+        col(1252, 1253, Text, 60, kLeft, kPortColour), col(1237, 1241, Text, 550, kLeft, kWhite),
+    };
+}
+
+using Up = LoRaWANRules::UplinkColumn;
+using Down = LoRaWANRules::DownlinkColumn;
+
+constexpr rulefile::Attribute kUplinkAttributes[] = {
+    {"Enable", Up::UpEnable},     {"StartByte", Up::UpStartByte}, {"NumByte", Up::UpNumByte},
+    {"OnChange", Up::UpOnChange}, {"OnCMD", Up::UpOnCMD},         {"OnTimer", Up::UpOnTimer},
+    {"Time", Up::UpTime},         {"FPort", Up::UpFPort},         {"Mnemonic", Up::UpMnemonic},
+};
+
+constexpr rulefile::Attribute kDownlinkAttributes[] = {
+    {"Enable", Down::DownEnable}, {"StartByte", Down::DownStartByte}, {"NumByte", Down::DownNumByte},
+    {"FPort", Down::DownFPort},   {"Mnemonic", Down::DownMnemonic},
+};
+
+constexpr char kRootName[] = "LoRaWAN_Set_Access";
+constexpr char kUplinkName[] = "LoRaWAN_Uplink";
+constexpr char kDownlinkName[] = "LoRaWAN_Downlink";
+constexpr char kVersionComment[] = "SW_VERSION = 1.002";
+
+bool outside(qint64 value, qint64 low, qint64 high)
+{
+    return value < low || value > high;
+}
+
+bool enabled(const RuleTable &table, int row)
+{
+    return trimmedIs(table.field(row, 1), u"Y");
+}
+
+// The tests of one table; `texts` are the message texts of Start Byte, Num. Byte, Time and FPort
+// (Time 0 for the downlink, which has no timer).
+struct TableTests
+{
+    int startByte;
+    int numByte;
+    int time;
+    int fport;
+    int startByteColumn;
+    int numByteColumn;
+    int onTimerColumn; // 0 when the table has no timer
+    int timeColumn;
+    int fportColumn;
+};
+
+std::optional<RuleCheckFailure> checkTable(const RuleTable &table, const TableTests &t, int maxPayloadSize)
+{
+    const qint64 numByteMax = qint64(maxPayloadSize) - 2;
+    const bool fportShown = !table.isColumnHidden(t.fportColumn);
+    const int rules = table.ruleCount();
+    for (int r = 0; r < rules; ++r) {
+        if (!enabled(table, r)) {
+            continue;
+        }
+        const auto fail = [r](int text, QString appended = {}) {
+            return RuleCheckFailure{kErrorRowText, r + 1, text, std::move(appended)};
+        };
+        if (outside(integerReading(table.field(r, t.startByteColumn)), 0, kStartByteMax)) {
+            return fail(t.startByte);
+        }
+        if (outside(integerReading(table.field(r, t.numByteColumn)), 0, numByteMax)) {
+            return fail(t.numByte, QString::number(numByteMax));
+        }
+        if (t.onTimerColumn > 0 && trimmedIs(table.field(r, t.onTimerColumn), u"Y") &&
+            outside(integerReading(table.field(r, t.timeColumn)), 30, 86400)) {
+            return fail(t.time);
+        }
+        if (fportShown && outside(integerReading(table.field(r, t.fportColumn)), 1, 223)) {
+            return fail(t.fport);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+LoRaWANRules::LoRaWANRules()
+    : m_uplink(uplinkColumns(), 0, UpStartByte), m_downlink(downlinkColumns(), 0, DownStartByte)
+{
+    open(LoRaWANContext{});
+}
+
+LoRaWANContext LoRaWANRules::readContext(const QString &fileParGen)
+{
+    LoRaWANContext context;
+    pugi::xml_document doc;
+    if (!xml::load(doc, fileParGen)) {
+        return context;
+    }
+    const pugi::xml_node root = xml::root(doc);
+    if (const auto mode = xml::childText(root, "LoRa_FPort")) {
+        context.FPortFixed = mode->trimmed().toUpper() != u"VARIABLE";
+    }
+    if (const auto size = xml::childText(root, "LoRa_Payload_Size")) {
+        const auto value = parseInteger(*size);
+        if (value && *value >= std::numeric_limits<int>::min() && *value <= std::numeric_limits<int>::max()) {
+            context.MaxPayloadSize = static_cast<int>(*value);
+        }
+    }
+    return context;
+}
+
+void LoRaWANRules::open(const LoRaWANContext &context)
+{
+    m_context = context;
+    m_failedFile.clear();
+    const int capacity = context.FPortFixed ? FixedCapacity : VariableCapacity;
+    m_uplink.setColumnHidden(UpFPort, context.FPortFixed);
+    m_downlink.setColumnHidden(DownFPort, context.FPortFixed);
+    m_uplink.setCapacity(capacity);
+    m_downlink.setCapacity(capacity);
+}
+
+RulesLoad LoRaWANRules::load(const QString &fileRules)
+{
+    RulesLoad result;
+    pugi::xml_document doc;
+    try {
+        if (!xml::load(doc, fileRules)) {
+            return result;
+        }
+        const pugi::xml_node root = xml::root(doc);
+        rulefile::ListRows up = rulefile::readList(root, kUplinkName, m_uplink, kUplinkAttributes, fileRules);
+        rulefile::ListRows down = rulefile::readList(root, kDownlinkName, m_downlink, kDownlinkAttributes, fileRules);
+        m_uplink.adoptRows(std::move(up.cells), up.rows);
+        m_downlink.adoptRows(std::move(down.cells), down.rows);
+        result.found = true;
+        result.surplus = up.surplus + down.surplus;
+    } catch (const Error &) {
+        m_failedFile = fileRules;
+        throw;
+    }
+    return result;
+}
+
+std::optional<RuleCheckFailure> LoRaWANRules::check() const
+{
+    const TableTests uplinkTests{1244, 1245, 1246, 1254, UpStartByte, UpNumByte, UpOnTimer, UpTime, UpFPort};
+    const TableTests downlinkTests{1247, 1248, 0, 1255, DownStartByte, DownNumByte, 0, 0, DownFPort};
+    if (auto failure = checkTable(m_uplink, uplinkTests, m_context.MaxPayloadSize)) {
+        return failure;
+    }
+    return checkTable(m_downlink, downlinkTests, m_context.MaxPayloadSize);
+}
+
+void LoRaWANRules::save(const QString &fileRules) const
+{
+    if (!m_failedFile.isEmpty()) {
+        throw Error(u"The rules of %1 could not be loaded, so the file %2 is not written"_s.arg(
+            QDir::toNativeSeparators(m_failedFile), QDir::toNativeSeparators(fileRules)));
+    }
+    pugi::xml_document doc;
+    pugi::xml_node root = xml::reset(doc, kRootName, kVersionComment);
+    rulefile::writeList(root, kUplinkName, m_uplink, kUplinkAttributes);
+    rulefile::writeList(root, kDownlinkName, m_downlink, kDownlinkAttributes);
+    xml::save(doc, fileRules);
+}
+
+std::optional<RuleCheckFailure> LoRaWANRules::checkFiles(const QString &fileParGen, const QString &fileRules,
+                                                         int *surplus)
+{
+    LoRaWANRules rules;
+    rules.open(readContext(fileParGen));
+    const RulesLoad loaded = rules.load(fileRules);
+    if (surplus) {
+        *surplus = loaded.surplus;
+    }
+    return rules.check();
+}
+
+} // namespace ordalis

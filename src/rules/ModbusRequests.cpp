@@ -1,0 +1,282 @@
+#include "ModbusRequests.h"
+
+#include "Error.h"
+#include "IntReading.h"
+#include "RuleFile.h"
+#include "RuleText.h"
+#include "Xml.h"
+
+#include <QDir>
+
+namespace ordalis {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+constexpr std::uint32_t kEnableColour = 0xFFD8B0;
+constexpr std::uint32_t kSlaveColour = 0xE0FAFE;
+constexpr std::uint32_t kPollColour = 0xA8FFA8;
+constexpr std::uint32_t kAreaColour = 0xFCD6F4;
+constexpr std::uint32_t kSwapColour = 0xFFFFA8;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+constexpr int kErrorRowText = 3068;
+constexpr int kTimeMax = 100000000;
+
+RuleColumn col(int header, int hint, EditorKind editor, int width, Qt::Alignment alignment,
+               std::optional<std::uint32_t> colour, QStringList items = {})
+{
+    RuleColumn c;
+    c.headerText = header;
+    c.hintText = hint;
+    c.editor = editor;
+    c.width = width;
+    c.alignment = alignment;
+    c.colour = colour;
+    c.items = std::move(items);
+    return c;
+}
+
+QStringList numberItems(int count)
+{
+    QStringList items;
+    items.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        items.append(QString::number(i));
+    }
+    return items;
+}
+
+QVector<RuleColumn> readColumns()
+{
+    using enum EditorKind;
+    const QStringList types{u"Coil Status"_s, u"Input Status"_s, u"Holding Register"_s, u"Input Register"_s};
+    return {
+        col(3016, 0, None, 40, kLeft, std::nullopt),
+        col(3017, 3043, CheckBox, 50, kCentre, kEnableColour),
+        col(3018, 3044, Text, 60, kLeft, kSlaveColour),
+        col(3019, 3045, List, 115, kLeft, kSlaveColour, types),
+        col(3020, 3046, Text, 60, kLeft, kSlaveColour),
+        col(3021, 3047, Text, 64, kLeft, kSlaveColour),
+        col(3022, 3048, Text, 64, kLeft, kPollColour),
+        col(3023, 3049, Text, 64, kLeft, kPollColour),
+        col(3024, 3050, List, 61, kLeft, kAreaColour, numberItems(ModbusRequests::AreaSize)),
+        col(3025, 3051, List, 64, kLeft, kAreaColour, numberItems(8)),
+        col(3026, 3052, CheckBox, 40, kCentre, kSwapColour),
+        col(3090, 3092, CheckBox, 80, kCentre, kSwapColour),
+        col(3027, 3054, Text, 120, kLeft, kWhite),
+    };
+}
+
+QVector<RuleColumn> writeColumns()
+{
+    using enum EditorKind;
+    const QStringList types{u"Coil Status"_s, u"Holding Register"_s};
+    return {
+        col(3028, 0, None, 40, kLeft, std::nullopt),
+        col(3029, 3055, CheckBox, 50, kCentre, kEnableColour),
+        col(3030, 3056, Text, 60, kLeft, kSlaveColour),
+        col(3031, 3057, List, 115, kLeft, kSlaveColour, types),
+        col(3032, 3058, Text, 60, kLeft, kSlaveColour),
+        col(3033, 3059, Text, 64, kLeft, kSlaveColour),
+        col(3034, 3060, Text, 64, kLeft, kPollColour),
+        col(3035, 3061, CheckBox, 68, kCentre, kPollColour),
+        col(3036, 3062, CheckBox, 56, kCentre, kPollColour),
+        col(3037, 3063, Text, 64, kLeft, kPollColour),
+        col(3038, 3064, List, 64, kLeft, kAreaColour, numberItems(ModbusRequests::AreaSize)),
+        col(3039, 3065, List, 64, kLeft, kAreaColour, numberItems(8)),
+        col(3040, 3066, CheckBox, 40, kCentre, kSwapColour),
+        col(3091, 3093, CheckBox, 80, kCentre, kSwapColour),
+        col(3041, 3067, Text, 113, kLeft, kWhite),
+    };
+}
+
+using R = ModbusRequests::ReadColumn;
+using W = ModbusRequests::WriteColumn;
+
+// Index_Topic is not used by this converter: always written empty, read past.
+constexpr rulefile::Attribute kReadAttributes[] = {
+    {"Enable", R::ReadEnable},     {"Slave_ID", R::ReadSlaveID},  {"Type", R::ReadType},
+    {"Address", R::ReadAddress},   {"NPoint", R::ReadNPoint},     {"PollTime", R::ReadPollTime},
+    {"MaxError", R::ReadMaxError}, {"Position", R::ReadPosition}, {"Bit", R::ReadStartBit},
+    {"Swap", R::ReadSwap},         {"SwapWord", R::ReadSwapWord}, {"Index_Topic", 0},
+    {"Mnemonic", R::ReadMnemonic},
+};
+
+constexpr rulefile::Attribute kWriteAttributes[] = {
+    {"Enable", W::WriteEnable},     {"Slave_ID", W::WriteSlaveID},  {"Type", W::WriteType},
+    {"Address", W::WriteAddress},   {"NPoint", W::WriteNPoint},     {"PollTime", W::WritePollTime},
+    {"OnChange", W::WriteOnChange}, {"OnCMD", W::WriteOnCMD},       {"MaxError", W::WriteMaxError},
+    {"Position", W::WritePosition}, {"Bit", W::WriteStartBit},      {"Swap", W::WriteSwap},
+    {"SwapWord", W::WriteSwapWord}, {"Mnemonic", W::WriteMnemonic},
+};
+
+constexpr char kRootName[] = "EtherNetIP_to_Modbus";
+constexpr char kReadName[] = "Modbus_Read";
+constexpr char kWriteName[] = "Modbus_Write";
+constexpr char kVersionComment[] = "SW_VERSION = 1.002";
+
+// The tests of one table: its message texts in test order, its limits and its columns.
+struct TableTests
+{
+    bool readRequests;
+    int slaveText, typeText, addressText, npointText, pollText, maxErrorText, positionText, bitText, endText;
+    int statusMax, registerMax; // NPoint limits
+    int pollMin;
+    int areaSize;
+    int slave, type, address, npoint, poll, maxError, position, startBit; // columns
+};
+
+bool outside(qint64 value, qint64 low, qint64 high)
+{
+    return value < low || value > high;
+}
+
+std::optional<RuleCheckFailure> checkTable(const RuleTable &table, const TableTests &t)
+{
+    const int requests = table.ruleCount();
+    for (int r = 0; r < requests; ++r) {
+        if (!trimmedIs(table.field(r, 1), u"Y")) {
+            continue;
+        }
+        const auto fail = [r](int text, QString appended = {}) {
+            return RuleCheckFailure{kErrorRowText, r + 1, text, std::move(appended)};
+        };
+        if (outside(integerReading(table.field(r, t.slave)), 1, 247)) {
+            return fail(t.slaveText);
+        }
+        const QString &type = table.field(r, t.type);
+        if (type.isEmpty()) {
+            return fail(t.typeText);
+        }
+        const bool status = ModbusRequests::isStatusType(type, t.readRequests);
+        if (outside(integerReading(table.field(r, t.address)), 0, 65535)) {
+            return fail(t.addressText);
+        }
+        const int npointMax = status ? t.statusMax : t.registerMax;
+        const int npoint = integerReading(table.field(r, t.npoint));
+        if (outside(npoint, 1, npointMax)) {
+            return fail(t.npointText, QString::number(npointMax));
+        }
+        if (outside(integerReading(table.field(r, t.poll)), t.pollMin, kTimeMax)) {
+            return fail(t.pollText);
+        }
+        if (outside(integerReading(table.field(r, t.maxError)), 0, kTimeMax)) {
+            return fail(t.maxErrorText);
+        }
+        const int position = integerReading(table.field(r, t.position));
+        if (outside(position, 0, t.areaSize - 1)) {
+            return fail(t.positionText, QString::number(t.areaSize - 1));
+        }
+        const QString &bit = table.field(r, t.startBit);
+        if (status && bit.isEmpty()) {
+            return fail(t.bitText);
+        }
+        const qint64 startBit = integerOr(bit, 0);
+        if (ModbusRequests::lastByte(status, position, npoint, startBit) >= t.areaSize) {
+            return fail(t.endText);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ModbusRequests::ModbusRequests() : m_read(readColumns(), 1, ReadSlaveID), m_write(writeColumns(), 1, WriteSlaveID)
+{
+    open();
+}
+
+bool ModbusRequests::isStatusType(const QString &type, bool readRequest)
+{
+    const QStringView trimmed = QStringView(type).trimmed();
+    // Upper-casing never shortens a text, so a longer one cannot be either type.
+    if (trimmed.size() > 12) {
+        return false;
+    }
+    const QString key = trimmed.toString().toUpper();
+    return key == u"COIL STATUS" || (readRequest && key == u"INPUT STATUS");
+}
+
+qint64 ModbusRequests::lastByte(bool statusType, qint64 position, qint64 npoint, qint64 startBit)
+{
+    // Integer division truncates toward zero, as the converter's own arithmetic does.
+    return statusType ? position + (npoint + startBit - 1) / 8 : position + 2 * npoint - 1;
+}
+
+void ModbusRequests::open()
+{
+    m_failedFile.clear();
+    m_nbyteIn = AreaSize;
+    m_nbyteOut = AreaSize;
+    m_read.setCapacity(Capacity);
+    m_write.setCapacity(Capacity);
+}
+
+RulesLoad ModbusRequests::load(const QString &fileRequests)
+{
+    RulesLoad result;
+    pugi::xml_document doc;
+    try {
+        if (!xml::load(doc, fileRequests)) {
+            return result;
+        }
+        const pugi::xml_node root = xml::root(doc);
+        rulefile::ListRows read = rulefile::readList(root, kReadName, m_read, kReadAttributes, fileRequests);
+        rulefile::ListRows write = rulefile::readList(root, kWriteName, m_write, kWriteAttributes, fileRequests);
+        m_read.adoptRows(std::move(read.cells), read.rows);
+        m_write.adoptRows(std::move(write.cells), write.rows);
+        result.found = true;
+        result.surplus = read.surplus + write.surplus;
+    } catch (const Error &) {
+        m_failedFile = fileRequests;
+        throw;
+    }
+    return result;
+}
+
+std::optional<RuleCheckFailure> ModbusRequests::check() const
+{
+    const TableTests readTests{true,         3069,        3070,       3071,         3072,
+                               3073,         3074,        3075,       3076,         3077,
+                               2000,         125,         1,          m_nbyteIn,    ReadSlaveID,
+                               ReadType,     ReadAddress, ReadNPoint, ReadPollTime, ReadMaxError,
+                               ReadPosition, ReadStartBit};
+    const TableTests writeTests{false,         3079,         3080,        3081,          3082,
+                                3083,          3084,         3085,        3086,          3087,
+                                1968,          123,          0,           m_nbyteOut,    WriteSlaveID,
+                                WriteType,     WriteAddress, WriteNPoint, WritePollTime, WriteMaxError,
+                                WritePosition, WriteStartBit};
+    if (auto failure = checkTable(m_read, readTests)) {
+        return failure;
+    }
+    return checkTable(m_write, writeTests);
+}
+
+void ModbusRequests::save(const QString &fileRequests) const
+{
+    if (!m_failedFile.isEmpty()) {
+        throw Error(u"The requests of %1 could not be loaded, so the file %2 is not written"_s.arg(
+            QDir::toNativeSeparators(m_failedFile), QDir::toNativeSeparators(fileRequests)));
+    }
+    pugi::xml_document doc;
+    pugi::xml_node root = xml::reset(doc, kRootName, kVersionComment);
+    rulefile::writeList(root, kReadName, m_read, kReadAttributes);
+    rulefile::writeList(root, kWriteName, m_write, kWriteAttributes);
+    xml::save(doc, fileRequests);
+}
+
+std::optional<RuleCheckFailure> ModbusRequests::checkFile(const QString &fileRequests, int *surplus)
+{
+    ModbusRequests requests;
+    const RulesLoad loaded = requests.load(fileRequests);
+    if (surplus) {
+        *surplus = loaded.surplus;
+    }
+    return requests.check();
+}
+
+} // namespace ordalis

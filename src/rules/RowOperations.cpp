@@ -1,0 +1,118 @@
+#include "RowOperations.h"
+
+#include "AppState.h"
+#include "LangTexts.h"
+#include "Messages.h"
+#include "RuleTable.h"
+#include "RuleText.h"
+
+namespace ordalis {
+
+namespace {
+constexpr int kOverwriteText = 1100;
+constexpr int kCopyMismatchText = 1101;
+constexpr int kNotCopiedText = 1102;
+
+RowPrompt prompt(RowPrompt::Kind kind, int text)
+{
+    return {kind, text, tx(text)};
+}
+} // namespace
+
+void Delete_Grid_Row(RuleTable &grid, int row)
+{
+    if (!grid.hasRow(row)) {
+        return;
+    }
+    const int last = grid.capacity() - 1;
+    for (int r = row; r < last; ++r) {
+        grid.setRowFields(r, grid.rowFields(r + 1));
+    }
+    grid.setRowFields(last, QStringList(grid.dataColumnCount()));
+}
+
+void Insert_Grid_Row(RuleTable &grid, int row, bool newRow)
+{
+    if (!grid.hasRow(row)) {
+        return;
+    }
+    for (int r = grid.capacity() - 2; r >= row; --r) {
+        grid.setRowFields(r + 1, grid.rowFields(r));
+    }
+    QStringList fields(grid.dataColumnCount());
+    if (newRow) {
+        fields = grid.newRow();
+    }
+    grid.setRowFields(row, fields);
+}
+
+void Copy_Grid_Row(const RuleTable &grid, int row)
+{
+    if (!grid.hasRow(row)) {
+        return;
+    }
+    appState().Row_Clipboard = grid.rowFields(row);
+}
+
+RowPrompt deleteRowPrompt(int confirmText, int row)
+{
+    return {RowPrompt::Kind::Confirmation, confirmText, tx(confirmText) + QString::number(row + 1)};
+}
+
+RowPrompt pasteRowPrompt(const RuleTable &grid, int row, bool copyValid)
+{
+    if (!copyValid) {
+        return prompt(RowPrompt::Kind::Error, kNotCopiedText);
+    }
+    if (appState().Row_Clipboard.size() != grid.dataColumnCount()) {
+        return prompt(RowPrompt::Kind::Error, kCopyMismatchText);
+    }
+    for (int c = 1; grid.hasRow(row) && c <= grid.dataColumnCount(); ++c) {
+        if (grid.column(c).editor != EditorKind::CheckBox && !isBlank(grid.field(row, c))) {
+            return prompt(RowPrompt::Kind::Confirmation, kOverwriteText);
+        }
+    }
+    return {};
+}
+
+void Paste_Grid_Row(RuleTable &grid, int row)
+{
+    const QStringList &clipboard = appState().Row_Clipboard;
+    if (!grid.hasRow(row) || clipboard.size() != grid.dataColumnCount()) {
+        return;
+    }
+    grid.setRowFields(row, clipboard);
+}
+
+bool deleteRowAsked(RuleTable &grid, int row, int confirmText)
+{
+    if (!grid.hasRow(row) || !messages().confirm(deleteRowPrompt(confirmText, row).message)) {
+        return false;
+    }
+    Delete_Grid_Row(grid, row);
+    return true;
+}
+
+bool pasteRowAsked(RuleTable &grid, int row, bool copyValid)
+{
+    if (!grid.hasRow(row)) {
+        return false;
+    }
+    const RowPrompt ask = pasteRowPrompt(grid, row, copyValid);
+    switch (ask.kind) {
+    case RowPrompt::Kind::Error:
+        messages().error(ask.message);
+        return false;
+    case RowPrompt::Kind::Confirmation:
+        if (!messages().confirm(ask.message)) {
+            return false;
+        }
+        break;
+    case RowPrompt::Kind::None:
+        break;
+    }
+    Paste_Grid_Row(grid, row);
+    return true;
+}
+
+} // namespace ordalis

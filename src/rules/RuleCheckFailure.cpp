@@ -1,0 +1,12 @@
+#include "RuleCheckFailure.h"
+
+#include "LangTexts.h"
+
+namespace ordalis {
+
+QString RuleCheckFailure::message() const
+{
+    return tx(rowText) + QString::number(row) + tx(text) + appended;
+}
+
+} // namespace ordalis

@@ -1,0 +1,239 @@
+#include "RuleTable.h"
+
+#include "LangTexts.h"
+#include "RuleText.h"
+
+namespace ordalis {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kEnableColumn = 1;
+} // namespace
+
+RuleTable::RuleTable(QVector<RuleColumn> columns, int numberBase, int keyColumn, QObject *parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns)), m_numberBase(numberBase), m_keyColumn(keyColumn)
+{
+    Q_ASSERT(m_columns.size() >= 2);
+}
+
+int RuleTable::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : capacity();
+}
+
+int RuleTable::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant RuleTable::data(const QModelIndex &index, int role) const
+{
+    if (!isCell(index)) {
+        return {};
+    }
+    const int row = index.row();
+    const int col = index.column();
+    const RuleColumn &desc = m_columns.at(col);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (col == 0) {
+            return QString::number(rowNumber(row));
+        }
+        // A check box shows its state, not its text.
+        if (desc.editor == EditorKind::CheckBox && role == Qt::DisplayRole) {
+            return {};
+        }
+        return field(row, col);
+    case Qt::CheckStateRole:
+        if (desc.editor == EditorKind::CheckBox) {
+            return field(row, col) == u"Y" ? Qt::Checked : Qt::Unchecked;
+        }
+        return {};
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(desc.alignment);
+    default:
+        return {};
+    }
+}
+
+bool RuleTable::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!isCell(index) || index.column() == 0) {
+        return false;
+    }
+    const RuleColumn &desc = m_columns.at(index.column());
+    QString text;
+    if (role == Qt::EditRole) {
+        text = value.toString();
+    } else if (role == Qt::CheckStateRole && desc.editor == EditorKind::CheckBox) {
+        text = value.toInt() == Qt::Checked ? u"Y"_s : u"N"_s;
+    } else {
+        return false;
+    }
+    setField(index.row(), index.column(), text);
+    return true;
+}
+
+QVariant RuleTable::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size()) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    const RuleColumn &desc = m_columns.at(section);
+    switch (role) {
+    case Qt::DisplayRole:
+        return tx(desc.headerText);
+    case Qt::ToolTipRole:
+        return desc.hintText > 0 ? QVariant(tx(desc.hintText)) : QVariant();
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(desc.alignment);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags RuleTable::flags(const QModelIndex &index) const
+{
+    if (!isCell(index)) {
+        return Qt::NoItemFlags;
+    }
+    const Qt::ItemFlags base = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    switch (m_columns.at(index.column()).editor) {
+    case EditorKind::None:
+        return base;
+    case EditorKind::CheckBox:
+        return base | Qt::ItemIsUserCheckable;
+    case EditorKind::Text:
+    case EditorKind::List:
+        return base | Qt::ItemIsEditable;
+    }
+    return base;
+}
+
+void RuleTable::setColumnHidden(int column, bool hidden)
+{
+    Q_ASSERT(column > 0 && column < m_columns.size());
+    if (m_columns[column].hidden == hidden) {
+        return;
+    }
+    m_columns[column].hidden = hidden;
+    Q_EMIT columnHiddenChanged(column, hidden);
+}
+
+void RuleTable::setCapacity(int rows)
+{
+    beginResetModel();
+    m_capacity = rows;
+    m_cells = QVector<QString>(qsizetype(rows) * dataColumnCount());
+    fillNewRows(0);
+    endResetModel();
+}
+
+void RuleTable::fillNewRows(int from)
+{
+    const qsizetype width = dataColumnCount();
+    const QString enable = u"Y"_s;
+    for (qsizetype r = from; r < m_capacity; ++r) {
+        QString *cells = m_cells.data() + r * width;
+        cells[kEnableColumn - 1] = enable;
+        std::fill(cells + kEnableColumn, cells + width, QString());
+    }
+}
+
+void RuleTable::resetRows()
+{
+    setCapacity(capacity());
+}
+
+void RuleTable::setField(int row, int column, const QString &text)
+{
+    Q_ASSERT(column >= 1 && column < m_columns.size());
+    QString &cell = m_cells[qsizetype(row) * dataColumnCount() + column - 1];
+    if (cell == text) {
+        return;
+    }
+    cell = text;
+    const QModelIndex at = index(row, column);
+    Q_EMIT dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
+}
+
+QStringList RuleTable::rowFields(int row) const
+{
+    const qsizetype width = dataColumnCount();
+    return m_cells.sliced(qsizetype(row) * width, width);
+}
+
+void RuleTable::setRowFields(int row, const QStringList &fields)
+{
+    Q_ASSERT(fields.size() == dataColumnCount());
+    std::copy(fields.begin(), fields.end(), m_cells.begin() + qsizetype(row) * dataColumnCount());
+    emitRowChanged(row);
+}
+
+void RuleTable::adoptRows(QVector<QString> &&cells, int rows)
+{
+    Q_ASSERT(cells.size() >= qsizetype(m_capacity) * dataColumnCount());
+    beginResetModel();
+    m_cells = std::move(cells);
+    m_cells.resize(qsizetype(m_capacity) * dataColumnCount());
+    fillNewRows(std::min(rows, m_capacity));
+    endResetModel();
+}
+
+int RuleTable::ruleCount() const
+{
+    for (int r = 0; r < capacity(); ++r) {
+        if (isBlank(field(r, m_keyColumn))) {
+            return r;
+        }
+    }
+    return capacity();
+}
+
+QStringList RuleTable::newRow() const
+{
+    QStringList fields(dataColumnCount());
+    fields[kEnableColumn - 1] = u"Y"_s;
+    return fields;
+}
+
+std::optional<std::pair<int, int>> RuleTable::jumpTarget(int row, int column) const
+{
+    if (row < 0 || row >= capacity() || column < 1 || column >= m_columns.size()) {
+        return std::nullopt;
+    }
+    int lastShown = 0;
+    for (int c = 1; c < m_columns.size(); ++c) {
+        if (!m_columns[c].hidden) {
+            lastShown = c;
+        }
+    }
+    if (column < lastShown) {
+        int next = column + 1;
+        while (m_columns[next].hidden) {
+            ++next;
+        }
+        return std::pair{row, next};
+    }
+    return std::pair{row + 1 < capacity() ? row + 1 : 0, 1};
+}
+
+void RuleTable::retranslate()
+{
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, static_cast<int>(m_columns.size()) - 1);
+}
+
+bool RuleTable::isCell(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this && index.row() < capacity() && index.column() < m_columns.size();
+}
+
+void RuleTable::emitRowChanged(int row)
+{
+    Q_EMIT dataChanged(index(row, 1), index(row, static_cast<int>(m_columns.size()) - 1),
+                       {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
+}
+
+} // namespace ordalis

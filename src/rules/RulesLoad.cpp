@@ -1,0 +1,15 @@
+#include "RulesLoad.h"
+
+#include "LangTexts.h"
+
+namespace ordalis {
+
+using namespace Qt::StringLiterals;
+
+QString surplusWarning(int text, int surplus)
+{
+    QString message = tx(text);
+    return message.replace(u"%d"_s, QString::number(surplus));
+}
+
+} // namespace ordalis
