@@ -1,0 +1,44 @@
+#include "IpAddress.h"
+
+#include "IntReading.h"
+
+namespace ordalis {
+
+using namespace Qt::StringLiterals;
+
+QString trimBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20) {
+        ++begin;
+    }
+    while (end > begin && text[end - 1].unicode() <= 0x20) {
+        --end;
+    }
+    return text.mid(begin, end - begin).toString();
+}
+
+std::optional<IpParts> Split_IP_Address(const QString &text)
+{
+    IpParts parts;
+    QString rest = trimBlanks(text);
+    for (int i = 0; i < 3; ++i) {
+        const qsizetype dot = rest.indexOf(u'.');
+        if (dot < 0) {
+            return std::nullopt;
+        }
+        parts[i] = trimBlanks(QStringView(rest).left(dot));
+        rest = trimBlanks(QStringView(rest).mid(dot + 1));
+    }
+    parts[3] = rest;
+    for (const QString &part : parts) {
+        const std::optional<std::int64_t> value = parseInteger(part);
+        if (!value || *value < 0 || *value > 255) {
+            return std::nullopt;
+        }
+    }
+    return parts;
+}
+
+} // namespace ordalis

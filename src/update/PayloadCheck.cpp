@@ -1,0 +1,57 @@
+#include "PayloadCheck.h"
+
+#include "AppState.h"
+#include "Error.h"
+#include "IntReading.h"
+#include "IpAddress.h"
+#include "Xml.h"
+
+#include <QDir>
+
+namespace ordalis {
+
+using namespace Qt::StringLiterals;
+
+PayloadCheck checkUplinkPayload(const QString &fileParGen, const QString &fileLoRaWANRules)
+{
+    PayloadCheck result;
+    pugi::xml_document doc;
+    if (xml::load(doc, fileParGen)) {
+        if (const std::optional<QString> size = xml::childText(xml::root(doc), "LoRa_Payload_Size")) {
+            result.payloadSize = integerOr(*size, 0);
+        }
+    }
+
+    if (!xml::load(doc, fileLoRaWANRules)) {
+        return result;
+    }
+    const pugi::xml_node uplink = xml::root(doc).child("LoRaWAN_Uplink");
+    if (!uplink) {
+        throw Error(u"The file %1 holds no LoRaWAN_Uplink list"_s.arg(QDir::toNativeSeparators(fileLoRaWANRules)));
+    }
+    int row = 0;
+    for (const pugi::xml_node &node : uplink.children()) {
+        // Enabled exactly as the image compilation counts it, so no rule reaches the image unchecked.
+        const bool enabled = trimBlanks(xml::attribute(node, "Enable")).toUpper() == u"Y";
+        if (enabled) {
+            const QString numByte = xml::attribute(node, "NumByte");
+            const int value = integerReading(numByte);
+            if (value < 0 || value > result.payloadSize - 2) {
+                result.passed = false;
+                result.row = row;
+                result.numByte = numByte;
+                return result;
+            }
+        }
+        ++row;
+    }
+    return result;
+}
+
+bool Check_Config_LoraWAN()
+{
+    const AppState &s = appState();
+    return checkUplinkPayload(s.File_ParGen, s.File_LoRaWAN_Rules).passed;
+}
+
+} // namespace ordalis

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace ordalis {
+
+// Outcome of the payload check of the uplink rules.
+struct PayloadCheck
+{
+    bool passed = true;
+    std::int64_t payloadSize = 0; // LoRa_Payload_Size of the communication settings, 0 when unknown
+    int row = -1;                 // position of the first enabled uplink row that does not fit
+    QString numByte;              // its NumByte text
+};
+
+// Checks that every enabled uplink rule of `fileLoRaWANRules` sends at most the LoRaWAN payload size
+// of `fileParGen` minus 2 bytes. A missing rules file passes; a file that is not XML, or a rules file
+// without its uplink list, throws Error.
+[[nodiscard]] PayloadCheck checkUplinkPayload(const QString &fileParGen, const QString &fileLoRaWANRules);
+
+// The payload check of the active configuration: true when the update may go on.
+[[nodiscard]] bool Check_Config_LoraWAN();
+
+} // namespace ordalis

@@ -1,1 +1,0 @@
-// Placeholder until the update model lands.
