@@ -1,9 +1,42 @@
 #include "Commands.h"
 
+#include "AppState.h"
+#include "Compile.h"
+#include "Error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 #include <cstdio>
 
-int cmdCompile(const QStringList &)
+using namespace Qt::StringLiterals;
+
+// compile DIR: the configuration's three files into DIR/bin/bank1.bin and DIR/bin/bank2.bin.
+int cmdCompile(const QStringList &args)
 {
-    std::fputs("ordalis-cli: this command is not available yet\n", stderr);
-    return 2;
+    if (args.size() != 1) {
+        std::fputs("Usage: ordalis-cli compile DIR\n", stderr);
+        return 2;
+    }
+    const QString dir = args.first();
+    try {
+        if (!QFileInfo(dir).isDir()) {
+            throw ordalis::Error(u"The configuration folder %1 does not exist."_s.arg(QDir::toNativeSeparators(dir)));
+        }
+        ordalis::AppState &state = ordalis::appState();
+        state.Dir_Project = dir;
+        ordalis::Set_Files();
+        const ordalis::CompiledBanks banks =
+            ordalis::Compile_Banks(state.File_ParGen, state.File_LoRaWAN_Rules, state.File_Modbus_Rules);
+        ordalis::Save_Banks(banks, dir);
+        const QString summary = u"%1: %2 uplink rules, %3 downlink rules, %4 Modbus requests -> %5, %6\n"_s.arg(
+            QDir::toNativeSeparators(dir), QString::number(banks.uplinkRules), QString::number(banks.downlinkRules),
+            QString::number(banks.modbusRecords), QDir::toNativeSeparators(ordalis::bankFilePath(dir, 1)),
+            QDir::toNativeSeparators(ordalis::bankFilePath(dir, 2)));
+        std::fputs(summary.toLocal8Bit().constData(), stdout);
+        return 0;
+    } catch (const ordalis::Error &e) {
+        std::fprintf(stderr, "ordalis-cli compile: %s\n", e.message().toLocal8Bit().constData());
+        return 1;
+    }
 }

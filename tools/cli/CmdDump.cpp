@@ -1,9 +1,57 @@
 #include "Commands.h"
 
+#include "BankDump.h"
+#include "Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
 #include <cstdio>
 
-int cmdDump(const QStringList &)
+using namespace Qt::StringLiterals;
+
+// dump FILE [--json] [--show-keys]: the named fields of a bank1.bin or bank2.bin image. The
+// LoRaWAN keys stay hidden unless asked for, so that they do not end up in a terminal log.
+int cmdDump(const QStringList &args)
 {
-    std::fputs("ordalis-cli: this command is not available yet\n", stderr);
-    return 2;
+    QString path;
+    bool json = false;
+    bool showKeys = false;
+    for (const QString &arg : args) {
+        if (arg == u"--json") {
+            json = true;
+        } else if (arg == u"--show-keys") {
+            showKeys = true;
+        } else if (path.isEmpty() && !arg.startsWith(u"--")) {
+            path = arg;
+        } else {
+            path.clear();
+            break;
+        }
+    }
+    if (path.isEmpty()) {
+        std::fputs("Usage: ordalis-cli dump FILE [--json] [--show-keys]\n", stderr);
+        return 2;
+    }
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw ordalis::Error(
+                u"Cannot read the file %1: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
+        }
+        const ordalis::DumpTree tree = ordalis::dumpBank(file.readAll(), showKeys);
+        const QByteArray out =
+            json ? QJsonDocument(tree.toJson()).toJson(QJsonDocument::Indented) : tree.toText().toLocal8Bit();
+        std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+        // A damaged parameter bank is reported, and the exit status says so.
+        if (tree.value(u"checksum_valid"_s) == QJsonValue(false)) {
+            std::fputs("ordalis-cli dump: the checksum of the parameter bank is wrong\n", stderr);
+            return 1;
+        }
+        return 0;
+    } catch (const ordalis::Error &e) {
+        std::fprintf(stderr, "ordalis-cli dump: %s\n", e.message().toLocal8Bit().constData());
+        return 1;
+    }
 }
