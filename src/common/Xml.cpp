@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <sstream>
 
 namespace ordalis::xml {
@@ -63,7 +64,24 @@ bool load(pugi::xml_document &doc, const QString &path)
         throw Error(u"Cannot read the file %1: %2"_s.arg(QDir::toNativeSeparators(path),
                                                           info.isDir() ? u"it is a folder"_s : file.errorString()));
     }
-    parse(doc, file.readAll(), path);
+    // Read straight into a buffer that the document takes over and parses in place: one copy of the
+    // file instead of three.
+    const qint64 size = file.size();
+    void *buffer = pugi::get_memory_allocation_function()(static_cast<size_t>(std::max<qint64>(size, 1)));
+    if (!buffer) {
+        throw Error(u"Cannot read the file %1: not enough memory"_s.arg(QDir::toNativeSeparators(path)));
+    }
+    if (file.read(static_cast<char *>(buffer), size) != size) {
+        pugi::get_memory_deallocation_function()(buffer);
+        throw Error(u"Cannot read the file %1: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    const pugi::xml_parse_result result =
+        doc.load_buffer_inplace_own(buffer, static_cast<size_t>(size), kParseOptions, pugi::encoding_auto);
+    if (!result) {
+        // In-place parsing has changed the buffer; read the file again to say where the fault is.
+        file.seek(0);
+        parse(doc, file.readAll(), path);
+    }
     return true;
 }
 
