@@ -1,17 +1,118 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
 
 namespace ordalis {
 
-// The main window: the configuration steps of the converter.
+class TFBoot;
+class TFLoRa_Set_Access;
+class TFNew_Project;
+class TFOpenConf;
+class TFParGen;
+class TFSetAccess;
+
+// The main window: shows the converter model and the active configuration, and offers the work as
+// numbered steps, from creating or opening a configuration to writing it into the device.
 class TFOrdalisFirmWare : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFOrdalisFirmWare)
 
 public:
-    explicit TFOrdalisFirmWare(QWidget *parent = nullptr);
+    static constexpr int ClientWidth = 694;
+
+    // Starts the workspace in `dirExe` (empty: the executable's folder), then creates the windows
+    // of the steps.
+    explicit TFOrdalisFirmWare(const QString &dirExe = QString(), QWidget *parent = nullptr);
+    ~TFOrdalisFirmWare() override;
+
+    // Applies the window's texts, including the configuration labels.
+    void Set_Lang();
+    // Applies the texts of every window, after the UI texts were loaded again.
+    void Change_Language();
+
+    // The one click handler of the window's buttons.
+    void Btn_Click(QPushButton *button);
+    void Create_New_Project();
+    void Open_Project();
+    void showAbout();
+    void showOptions();
+    // After the options were accepted: stores the settings and follows the internet options.
+    void Options_Accepted();
+
+    // Enables the version-check timer exactly when both internet options are on.
+    void Set_Update_Timer();
+    // Shows the new-version link leading to `address`.
+    void Show_Update_Link(const QString &address);
+
+    void LL_UpdateLinkClick(const QString &address);
+    void L_VeltrixClick();
+
+    // Creates the windows of the steps, once, in their fixed order. The window does so by itself as
+    // soon as it is on screen, so that the user sees it without waiting for them, and earlier when
+    // one of them is needed before.
+    void Create_Windows();
+    [[nodiscard]] bool windowsCreated() const { return m_newProject != nullptr; }
+
+    // The windows of the steps (created when asked for before they exist).
+    [[nodiscard]] TFNew_Project *newProjectDialog();
+    [[nodiscard]] TFOpenConf *openConfDialog();
+    [[nodiscard]] TFParGen *parGenWindow();
+    [[nodiscard]] TFBoot *bootWindow();
+    [[nodiscard]] TFLoRa_Set_Access *loRaSetAccessWindow();
+    [[nodiscard]] TFSetAccess *setAccessWindow();
+
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *LL_Update = nullptr;
+    QPushButton *Btn_Info = nullptr;
+    QPushButton *Btn_Opz = nullptr;
+    QPushButton *Btn_Close = nullptr;
+    QLabel *L_Begin = nullptr;
+    QFrame *Shape_Conf = nullptr;
+    QLabel *L_Name_Conf = nullptr;
+    QLabel *L_Name_Conf_L2 = nullptr;
+    QLabel *L_Step_1 = nullptr;
+    QLabel *L_Step_2 = nullptr;
+    QLabel *L_Step_3 = nullptr;
+    QLabel *L_Step_4 = nullptr;
+    QLabel *L_Step_5 = nullptr;
+    QPushButton *Btn_New = nullptr;
+    QPushButton *Btn_Open = nullptr;
+    QPushButton *Btn_Prm_Gen = nullptr;
+    QPushButton *Btn_LoRaWAN_Access = nullptr;
+    QPushButton *Btn_Modbus_Set_Access = nullptr;
+    QPushButton *Btn_CreateBin = nullptr;
+    QLabel *L_Veltrix = nullptr;
+    QFrame *Bevel_Line = nullptr;
+    QTimer *Timer_Update = nullptr; // the version check
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate(const QString &dirExe);
+    void Lay_Out();
+    void Set_Conf_Labels();
+    void New_ProjectClosed(int result);
+    void Open_ProjectClosed(int result);
+
+    QString m_updateAddress;
+    bool m_windowsPending = false;
+    TFNew_Project *m_newProject = nullptr;
+    TFOpenConf *m_openConf = nullptr;
+    TFParGen *m_parGen = nullptr;
+    TFBoot *m_boot = nullptr;
+    TFLoRa_Set_Access *m_loRaSetAccess = nullptr;
+    TFSetAccess *m_setAccess = nullptr;
 };
 
 } // namespace ordalis

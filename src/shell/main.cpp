@@ -1,4 +1,5 @@
 #include "BoxMessages.h"
+#include "FrameWindow.h"
 #include "UOrdalisFirmWare.h"
 
 #include <QApplication>
@@ -10,5 +11,8 @@ int main(int argc, char *argv[])
     ordalis::installMessages(&boxes);
     ordalis::TFOrdalisFirmWare window;
     window.show();
-    return app.exec();
+    ordalis::centreOnScreen(&window);
+    const int status = app.exec();
+    ordalis::installMessages(nullptr);
+    return status;
 }

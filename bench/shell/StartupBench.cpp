@@ -1,0 +1,122 @@
+// Start-up of the configurator up to its main window on screen, against a bare Qt program that
+// shows an empty window, both measured in the same process. Every iteration starts from a new
+// QApplication, as a program start does.
+
+#include "AppState.h"
+#include "BoxMessages.h"
+#include "UOrdalisFirmWare.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int g_argc = 1;
+char g_name[] = "bench_shell_startup";
+char *g_argv[] = {g_name, nullptr};
+
+// Shows `widget` and handles events until its window is on screen.
+void showAndWait(QWidget &widget)
+{
+    widget.show();
+    for (int round = 0; round < 1000000; ++round) {
+        if (widget.windowHandle() && widget.windowHandle()->isExposed()) {
+            return;
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+// A program folder as after some use: settings naming a configuration that exists.
+class ProgramFolder
+{
+public:
+    ProgramFolder()
+    {
+        QDir(m_dir.path()).mkpath(u"PROJECTS/Plant A/bin"_s);
+        QFile settings(m_dir.filePath(u"Ordalis.xml"_s));
+        if (settings.open(QIODevice::WriteOnly)) {
+            settings.write("<Conf_Settings><lastproj><projectname>Plant A</projectname></lastproj>"
+                           "<lastipadd><ipaddress>10.0.0.5</ipaddress></lastipadd>"
+                           "<lastlang><language>English</language></lastlang></Conf_Settings>");
+        }
+    }
+    [[nodiscard]] QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void BM_BareWindowShown(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QApplication app(g_argc, g_argv);
+        QWidget window;
+        window.resize(694, 440);
+        showAndWait(window);
+        state.PauseTiming();
+        window.hide();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// `untilAllWindows`: also wait until the windows of the steps exist behind the main window.
+void runMainWindow(benchmark::State &state, bool untilAllWindows)
+{
+    const ProgramFolder folder;
+    for (auto _ : state) {
+        QApplication app(g_argc, g_argv);
+        ordalis::BoxMessages boxes;
+        ordalis::installMessages(&boxes);
+        ordalis::resetAppState();
+        {
+            ordalis::TFOrdalisFirmWare window(folder.path());
+            showAndWait(window);
+            while (untilAllWindows && !window.windowsCreated()) {
+                QCoreApplication::processEvents();
+            }
+            state.PauseTiming();
+            window.hide();
+            QCoreApplication::processEvents();
+        }
+        ordalis::installMessages(nullptr);
+        state.ResumeTiming();
+    }
+    ordalis::resetAppState();
+}
+
+void BM_MainWindowShown(benchmark::State &state)
+{
+    runMainWindow(state, false);
+}
+
+void BM_MainWindowAndStepWindows(benchmark::State &state)
+{
+    runMainWindow(state, true);
+}
+
+BENCHMARK(BM_BareWindowShown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MainWindowShown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MainWindowAndStepWindows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

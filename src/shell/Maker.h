@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace ordalis {
+
+// The maker's web host: its home page, its download pages and its version service live there.
+inline constexpr char16_t MakerHost[] = u"https://www.veltrix.example";
+
+// The maker's name as the window titles show it.
+inline constexpr char16_t MakerName[] = u"Veltrix";
+
+// The maker's home page, telling it which program the visitor comes from.
+[[nodiscard]] inline QUrl makerHomePage()
+{
+    return QUrl(QString::fromUtf16(MakerHost) + QStringLiteral("/HOME/default.asp?frompg=SW52Q07"));
+}
+
+} // namespace ordalis
