@@ -8,12 +8,15 @@
 #include "Messages.h"
 #include "Settings.h"
 #include "Startup.h"
+#include "UAbout.h"
 #include "UBoot.h"
 #include "ULoRa_Set_Access.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
 #include "UParGen.h"
 #include "USetAccess.h"
+#include "USoftOptions.h"
+#include "VersionCheck.h"
 #include "Workspace.h"
 
 #include <QCloseEvent>
@@ -43,6 +46,7 @@ constexpr int StepCount = 5;
 constexpr int LastStepTop = StepTop + StepPitch * (StepCount - 1);
 constexpr int ClientHeight = LastStepTop + 152;
 constexpr int FirstCheckMs = 60 * 1000;
+constexpr int NextCheckMs = 2 * 60 * 60 * 1000;
 
 // Grey text through the palette: a style sheet per label would cost more than the rest of the start.
 void makeGrey(QWidget *widget)
@@ -134,6 +138,9 @@ void TFOrdalisFirmWare::FormCreate(const QString &dirExe)
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(u"Timer_Update"_s);
     Timer_Update->setInterval(FirstCheckMs);
+    connect(Timer_Update, &QTimer::timeout, this, &TFOrdalisFirmWare::Timer_UpdateTimer);
+    m_versionRequest = new VersionRequest(this);
+    connect(m_versionRequest, &VersionRequest::finished, this, &TFOrdalisFirmWare::Version_Answered);
 
     Start_Workspace(dirExe);
     Set_Update_Timer();
@@ -238,12 +245,16 @@ void TFOrdalisFirmWare::Create_Windows()
     }
     m_newProject = new TFNew_Project(this);
     m_openConf = new TFOpenConf(this);
+    m_softOptions = new TFSoftOptions(this);
+    m_softOptions->Change_Language = [this] { Change_Language(); };
+    m_about = new TFAbout(this);
     m_parGen = new TFParGen(this);
     m_boot = new TFBoot(this);
     m_loRaSetAccess = new TFLoRa_Set_Access(this);
     m_setAccess = new TFSetAccess(this);
     connect(m_newProject, &QDialog::finished, this, &TFOrdalisFirmWare::New_ProjectClosed);
     connect(m_openConf, &QDialog::finished, this, &TFOrdalisFirmWare::Open_ProjectClosed);
+    connect(m_softOptions, &QDialog::finished, this, &TFOrdalisFirmWare::Soft_OptionsClosed);
 }
 
 TFNew_Project *TFOrdalisFirmWare::newProjectDialog()
@@ -256,6 +267,18 @@ TFOpenConf *TFOrdalisFirmWare::openConfDialog()
 {
     Create_Windows();
     return m_openConf;
+}
+
+TFSoftOptions *TFOrdalisFirmWare::softOptionsDialog()
+{
+    Create_Windows();
+    return m_softOptions;
+}
+
+TFAbout *TFOrdalisFirmWare::aboutDialog()
+{
+    Create_Windows();
+    return m_about;
 }
 
 TFParGen *TFOrdalisFirmWare::parGenWindow()
@@ -322,6 +345,7 @@ void TFOrdalisFirmWare::Change_Language()
     Set_Lang();
     m_newProject->Set_Lang();
     m_openConf->Set_Lang();
+    m_softOptions->Set_Lang();
     m_boot->Set_Lang();
     m_parGen->Set_Lang();
     m_loRaSetAccess->Set_Lang();
@@ -392,14 +416,28 @@ void TFOrdalisFirmWare::Open_ProjectClosed(int result)
     }
 }
 
-void TFOrdalisFirmWare::showAbout() {}
+void TFOrdalisFirmWare::showAbout()
+{
+    m_about->showStep();
+}
 
-void TFOrdalisFirmWare::showOptions() {}
+void TFOrdalisFirmWare::showOptions()
+{
+    m_softOptions->showStep();
+}
+
+void TFOrdalisFirmWare::Soft_OptionsClosed(int result)
+{
+    if (result == QDialog::Accepted) {
+        runGuarded([this] { Options_Accepted(); });
+    }
+}
 
 void TFOrdalisFirmWare::Options_Accepted()
 {
-    Save_Setting();
+    // The timer follows the options even when the settings file cannot be written.
     Set_Update_Timer();
+    Save_Setting();
 }
 
 void TFOrdalisFirmWare::Set_Update_Timer()
@@ -412,11 +450,35 @@ void TFOrdalisFirmWare::Set_Update_Timer()
     }
 }
 
+void TFOrdalisFirmWare::Timer_UpdateTimer()
+{
+    Timer_Update->stop();
+    m_versionRequest->start();
+}
+
+void TFOrdalisFirmWare::Version_Answered(const QString &answer)
+{
+    if (Is_Newer_Version(answer)) {
+        Show_Update_Link(downloadPage().toString());
+    } else {
+        Hide_Update_Link();
+    }
+    Timer_Update->setInterval(NextCheckMs);
+    // The options may have been switched off while the answer was on its way.
+    Set_Update_Timer();
+}
+
 void TFOrdalisFirmWare::Show_Update_Link(const QString &address)
 {
     m_updateAddress = address;
     Set_Lang();
     LL_Update->show();
+}
+
+void TFOrdalisFirmWare::Hide_Update_Link()
+{
+    m_updateAddress.clear();
+    LL_Update->hide();
 }
 
 void TFOrdalisFirmWare::LL_UpdateLinkClick(const QString &address)

@@ -10,12 +10,15 @@ class QTimer;
 
 namespace ordalis {
 
+class TFAbout;
 class TFBoot;
 class TFLoRa_Set_Access;
 class TFNew_Project;
 class TFOpenConf;
 class TFParGen;
 class TFSetAccess;
+class TFSoftOptions;
+class VersionRequest;
 
 // The main window: shows the converter model and the active configuration, and offers the work as
 // numbered steps, from creating or opening a configuration to writing it into the device.
@@ -48,8 +51,15 @@ public:
 
     // Enables the version-check timer exactly when both internet options are on.
     void Set_Update_Timer();
+    // The periodic version check: asks the version service without waiting; the answer shows or
+    // hides the new-version link and sets the next check two hours later.
+    void Timer_UpdateTimer();
+    // Applies an answer of the version service (empty when the request failed).
+    void Version_Answered(const QString &answer);
     // Shows the new-version link leading to `address`.
     void Show_Update_Link(const QString &address);
+    // Hides the new-version link.
+    void Hide_Update_Link();
 
     void LL_UpdateLinkClick(const QString &address);
     void L_VeltrixClick();
@@ -67,6 +77,10 @@ public:
     [[nodiscard]] TFBoot *bootWindow();
     [[nodiscard]] TFLoRa_Set_Access *loRaSetAccessWindow();
     [[nodiscard]] TFSetAccess *setAccessWindow();
+    [[nodiscard]] TFSoftOptions *softOptionsDialog();
+    [[nodiscard]] TFAbout *aboutDialog();
+    // The request of the periodic version check.
+    [[nodiscard]] VersionRequest *versionRequest() const { return m_versionRequest; }
 
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;
@@ -104,11 +118,15 @@ private:
     void Set_Conf_Labels();
     void New_ProjectClosed(int result);
     void Open_ProjectClosed(int result);
+    void Soft_OptionsClosed(int result);
 
     QString m_updateAddress;
     bool m_windowsPending = false;
     TFNew_Project *m_newProject = nullptr;
     TFOpenConf *m_openConf = nullptr;
+    TFSoftOptions *m_softOptions = nullptr;
+    TFAbout *m_about = nullptr;
+    VersionRequest *m_versionRequest = nullptr;
     TFParGen *m_parGen = nullptr;
     TFBoot *m_boot = nullptr;
     TFLoRa_Set_Access *m_loRaSetAccess = nullptr;
