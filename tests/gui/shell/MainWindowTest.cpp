@@ -270,6 +270,7 @@ TEST_F(MainWindow, WithConfiguration_StepsOpenTheirWindows)
     }
     click(&w, u"Btn_CreateBin"_s);
     EXPECT_FALSE(m_messages.texts().contains(tx(18)));
+    EXPECT_TRUE(w.bootWindow()->isVisible()) << m_messages.texts().join(u'|').toStdString();
     w.bootWindow()->close();
 }
 
