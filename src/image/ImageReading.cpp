@@ -1,5 +1,7 @@
 #include "ImageReading.h"
 
+#include "TextTrim.h"
+
 #include "IntReading.h"
 
 #include <cstring>
@@ -27,15 +29,7 @@ int hexDigit(QChar c)
 
 QStringView trimmedText(QStringView text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20) {
-        ++begin;
-    }
-    while (end > begin && text[end - 1].unicode() <= 0x20) {
-        --end;
-    }
-    return text.sliced(begin, end - begin);
+    return trimmedView(text);
 }
 
 bool upperIs(QStringView text, QStringView upper)

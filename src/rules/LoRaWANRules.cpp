@@ -157,7 +157,7 @@ LoRaWANContext LoRaWANRules::readContext(const QString &fileParGen)
     }
     const pugi::xml_node root = xml::root(doc);
     if (const auto mode = xml::childText(root, "LoRa_FPort")) {
-        context.FPortFixed = mode->trimmed().toUpper() != u"VARIABLE";
+        context.FPortFixed = trimmedView(*mode).toString().toUpper() != u"VARIABLE";
     }
     if (const auto size = xml::childText(root, "LoRa_Payload_Size")) {
         const auto value = parseInteger(*size);

@@ -192,7 +192,7 @@ ModbusRequests::ModbusRequests() : m_read(readColumns(), 1, ReadSlaveID), m_writ
 
 bool ModbusRequests::isStatusType(const QString &type, bool readRequest)
 {
-    const QStringView trimmed = QStringView(type).trimmed();
+    const QStringView trimmed = trimmedView(type);
     // Upper-casing never shortens a text, so a longer one cannot be either type.
     if (trimmed.size() > 12) {
         return false;

@@ -1,5 +1,7 @@
 #include "LanguageFile.h"
 
+#include "TextTrim.h"
+
 #include "AppState.h"
 #include "Error.h"
 #include "IntReading.h"
@@ -50,25 +52,6 @@ QString fromUtf16(QByteArrayView bytes, bool bigEndian)
     return text;
 }
 
-bool isTrimmed(QChar c)
-{
-    // Blanks and control characters.
-    return c.unicode() <= 0x20;
-}
-
-QStringView trimmed(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTrimmed(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && isTrimmed(text[end - 1])) {
-        --end;
-    }
-    return text.sliced(begin, end - begin);
-}
-
 } // namespace
 
 QString decodeLanguageFile(const QByteArray &bytes)
@@ -88,7 +71,7 @@ QString decodeLanguageFile(const QByteArray &bytes)
 
 bool Apply_Language_Line(const QString &rawLine)
 {
-    const QStringView line = trimmed(rawLine);
+    const QStringView line = trimmedView(rawLine);
     if (!line.startsWith(u"STR")) {
         return false;
     }
@@ -105,12 +88,12 @@ bool Apply_Language_Line(const QString &rawLine)
     if (number < 0 || number >= LangTextCount) {
         return false;
     }
-    QStringView text = trimmed(line.sliced(equals + 1));
+    QStringView text = trimmedView(line.sliced(equals + 1));
     if (text.isEmpty()) {
         return false;
     }
     if (const qsizetype comment = text.indexOf(CommentMark); comment >= 0) {
-        text = trimmed(text.first(comment));
+        text = trimmedView(text.first(comment));
         if (text.isEmpty()) {
             return false;
         }
@@ -178,7 +161,7 @@ void Load_Language()
 
 QString languageFileLine(int number, const QString &text)
 {
-    const bool wrap = text.isEmpty() || isTrimmed(text.front()) || isTrimmed(text.back());
+    const bool wrap = text.isEmpty() || isTrimmedChar(text.front()) || isTrimmedChar(text.back());
     const QString value = wrap ? Pilcrow + text + Pilcrow : text;
     return u"STR%1 = %2"_s.arg(QString::number(number), value);
 }

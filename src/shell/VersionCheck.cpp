@@ -1,5 +1,7 @@
 #include "VersionCheck.h"
 
+#include "TextTrim.h"
+
 #include "IntReading.h"
 #include "Maker.h"
 
@@ -24,25 +26,6 @@ VersionService &serviceInstance()
 {
     static VersionService service{QString::fromUtf16(MakerHost), StandardTimeoutMs};
     return service;
-}
-
-bool isTrimmed(QChar c)
-{
-    // Blanks and control characters.
-    return c.unicode() <= 0x20;
-}
-
-QString trimmed(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTrimmed(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && isTrimmed(text[end - 1])) {
-        --end;
-    }
-    return text.sliced(begin, end - begin);
 }
 
 } // namespace
@@ -76,7 +59,7 @@ QUrl downloadPage()
 int Conv_Version(const QString &Ver_str)
 {
     const qsizetype blank = Ver_str.indexOf(u' ');
-    const QString version = trimmed(blank < 0 ? Ver_str : Ver_str.sliced(blank + 1));
+    const QString version = trimmedView(blank < 0 ? Ver_str : Ver_str.sliced(blank + 1)).toString();
     if (version.size() < 5) {
         return -1;
     }
@@ -87,7 +70,7 @@ int Conv_Version(const QString &Ver_str)
 
 bool Is_Newer_Version(const QString &answer)
 {
-    const QString clean = trimmed(answer);
+    const QString clean = trimmedView(answer).toString();
     const QString upper = clean.toUpper();
     if (upper.isEmpty() || upper == u"VER. 0.000"_s) {
         return false;

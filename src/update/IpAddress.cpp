@@ -1,6 +1,7 @@
 #include "IpAddress.h"
 
 #include "IntReading.h"
+#include "TextTrim.h"
 
 namespace ordalis {
 
@@ -8,15 +9,7 @@ using namespace Qt::StringLiterals;
 
 QString trimBlanks(QStringView text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20) {
-        ++begin;
-    }
-    while (end > begin && text[end - 1].unicode() <= 0x20) {
-        --end;
-    }
-    return text.mid(begin, end - begin).toString();
+    return trimmedView(text).toString();
 }
 
 std::optional<IpParts> Split_IP_Address(const QString &text)
