@@ -133,11 +133,95 @@ void BM_LoRaWAN_LoadAndCheck(benchmark::State &state)
     }
 }
 
+// The parts of the LoRaWAN opening, each alone, to see where its time goes.
+void BM_LoRaWAN_Part_ReadContext(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const LoRaWANContext context = LoRaWANRules::readContext(files().parGen);
+        benchmark::DoNotOptimize(context.MaxPayloadSize);
+    }
+}
+
+void BM_LoRaWAN_Part_OpenAndLoad(benchmark::State &state)
+{
+    LoRaWANRules rules;
+    const LoRaWANContext context = LoRaWANRules::readContext(files().parGen);
+    for (auto _ : state) {
+        rules.open(context);
+        const RulesLoad loaded = rules.load(files().lorawan);
+        benchmark::DoNotOptimize(loaded.surplus);
+    }
+}
+
+void BM_LoRaWAN_Part_Check(benchmark::State &state)
+{
+    LoRaWANRules rules;
+    rules.open(LoRaWANRules::readContext(files().parGen));
+    (void)rules.load(files().lorawan);
+    for (auto _ : state) {
+        const auto failure = rules.check();
+        benchmark::DoNotOptimize(failure.has_value());
+    }
+}
+
+// A window opening the file for the first time: a new model each time, its building measured
+// separately below.
+void BM_LoRaWAN_NewModel(benchmark::State &state)
+{
+    for (auto _ : state) {
+        LoRaWANRules rules;
+        benchmark::DoNotOptimize(rules.uplink().capacity());
+    }
+}
+
+void BM_LoRaWAN_NewModelLoadAndCheck(benchmark::State &state)
+{
+    for (auto _ : state) {
+        LoRaWANRules rules;
+        rules.open(LoRaWANRules::readContext(files().parGen));
+        const RulesLoad loaded = rules.load(files().lorawan);
+        const auto failure = rules.check();
+        if (failure || rules.uplink().ruleCount() != 256 || loaded.surplus != 0) {
+            state.SkipWithError("the full LoRaWAN file did not load and pass");
+            break;
+        }
+    }
+}
+
+void BM_Modbus_NewModel(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ModbusRequests requests;
+        benchmark::DoNotOptimize(requests.readTable().capacity());
+    }
+}
+
+void BM_Modbus_NewModelLoadAndCheck(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ModbusRequests requests;
+        requests.open();
+        const RulesLoad loaded = requests.load(files().modbus);
+        const auto failure = requests.check();
+        if (failure || requests.readTable().ruleCount() != 512 || loaded.surplus != 0) {
+            state.SkipWithError("the full Modbus file did not load and pass");
+            break;
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Pugixml_Parse_Modbus)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Modbus_LoadAndCheck)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pugixml_Parse_LoRaWAN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoRaWAN_LoadAndCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoRaWAN_Part_ReadContext)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoRaWAN_Part_OpenAndLoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoRaWAN_Part_Check)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Modbus_NewModel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Modbus_NewModelLoadAndCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoRaWAN_NewModel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoRaWAN_NewModelLoadAndCheck)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -123,17 +123,17 @@ std::optional<RuleCheckFailure> checkTable(const RuleTable &table, const TableTe
         const auto fail = [r](int text, QString appended = {}) {
             return RuleCheckFailure{kErrorRowText, r + 1, text, std::move(appended)};
         };
-        if (outside(integerReading(table.field(r, t.startByteColumn)), 0, kStartByteMax)) {
+        if (outside(fieldInteger(table.field(r, t.startByteColumn)), 0, kStartByteMax)) {
             return fail(t.startByte);
         }
-        if (outside(integerReading(table.field(r, t.numByteColumn)), 0, numByteMax)) {
+        if (outside(fieldInteger(table.field(r, t.numByteColumn)), 0, numByteMax)) {
             return fail(t.numByte, QString::number(numByteMax));
         }
         if (t.onTimerColumn > 0 && trimmedIs(table.field(r, t.onTimerColumn), u"Y") &&
-            outside(integerReading(table.field(r, t.timeColumn)), 30, 86400)) {
+            outside(fieldInteger(table.field(r, t.timeColumn)), 30, 86400)) {
             return fail(t.time);
         }
-        if (fportShown && outside(integerReading(table.field(r, t.fportColumn)), 1, 223)) {
+        if (fportShown && outside(fieldInteger(table.field(r, t.fportColumn)), 1, 223)) {
             return fail(t.fport);
         }
     }
@@ -188,10 +188,11 @@ RulesLoad LoRaWANRules::load(const QString &fileRules)
             return result;
         }
         const pugi::xml_node root = xml::root(doc);
-        rulefile::ListRows up = rulefile::readList(root, kUplinkName, m_uplink, kUplinkAttributes, fileRules);
-        rulefile::ListRows down = rulefile::readList(root, kDownlinkName, m_downlink, kDownlinkAttributes, fileRules);
-        m_uplink.adoptRows(std::move(up.cells), up.rows);
-        m_downlink.adoptRows(std::move(down.cells), down.rows);
+        // Both lists must be there before either table changes.
+        const pugi::xml_node upList = rulefile::findList(root, kUplinkName, fileRules);
+        const pugi::xml_node downList = rulefile::findList(root, kDownlinkName, fileRules);
+        const rulefile::ListRead up = rulefile::readList(upList, m_uplink, kUplinkAttributes);
+        const rulefile::ListRead down = rulefile::readList(downList, m_downlink, kDownlinkAttributes);
         result.found = true;
         result.surplus = up.surplus + down.surplus;
     } catch (const Error &) {

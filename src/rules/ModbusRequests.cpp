@@ -145,7 +145,7 @@ std::optional<RuleCheckFailure> checkTable(const RuleTable &table, const TableTe
         const auto fail = [r](int text, QString appended = {}) {
             return RuleCheckFailure{kErrorRowText, r + 1, text, std::move(appended)};
         };
-        if (outside(integerReading(table.field(r, t.slave)), 1, 247)) {
+        if (outside(fieldInteger(table.field(r, t.slave)), 1, 247)) {
             return fail(t.slaveText);
         }
         const QString &type = table.field(r, t.type);
@@ -153,21 +153,21 @@ std::optional<RuleCheckFailure> checkTable(const RuleTable &table, const TableTe
             return fail(t.typeText);
         }
         const bool status = ModbusRequests::isStatusType(type, t.readRequests);
-        if (outside(integerReading(table.field(r, t.address)), 0, 65535)) {
+        if (outside(fieldInteger(table.field(r, t.address)), 0, 65535)) {
             return fail(t.addressText);
         }
         const int npointMax = status ? t.statusMax : t.registerMax;
-        const int npoint = integerReading(table.field(r, t.npoint));
+        const int npoint = fieldInteger(table.field(r, t.npoint));
         if (outside(npoint, 1, npointMax)) {
             return fail(t.npointText, QString::number(npointMax));
         }
-        if (outside(integerReading(table.field(r, t.poll)), t.pollMin, kTimeMax)) {
+        if (outside(fieldInteger(table.field(r, t.poll)), t.pollMin, kTimeMax)) {
             return fail(t.pollText);
         }
-        if (outside(integerReading(table.field(r, t.maxError)), 0, kTimeMax)) {
+        if (outside(fieldInteger(table.field(r, t.maxError)), 0, kTimeMax)) {
             return fail(t.maxErrorText);
         }
-        const int position = integerReading(table.field(r, t.position));
+        const int position = fieldInteger(table.field(r, t.position));
         if (outside(position, 0, t.areaSize - 1)) {
             return fail(t.positionText, QString::number(t.areaSize - 1));
         }
@@ -197,8 +197,19 @@ bool ModbusRequests::isStatusType(const QString &type, bool readRequest)
     if (trimmed.size() > 12) {
         return false;
     }
-    const QString key = trimmed.toString().toUpper();
-    return key == u"COIL STATUS" || (readRequest && key == u"INPUT STATUS");
+    const auto isStatus = [readRequest](QStringView key) {
+        return key == u"COIL STATUS" || (readRequest && key == u"INPUT STATUS");
+    };
+    // An ASCII text is upper-cased letter by letter; any other needs the full conversion.
+    char16_t ascii[12];
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const char16_t c = trimmed[i].unicode();
+        if (c >= 0x80) {
+            return isStatus(trimmed.toString().toUpper());
+        }
+        ascii[i] = c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+    }
+    return isStatus(QStringView(ascii, trimmed.size()));
 }
 
 qint64 ModbusRequests::lastByte(bool statusType, qint64 position, qint64 npoint, qint64 startBit)
@@ -225,10 +236,11 @@ RulesLoad ModbusRequests::load(const QString &fileRequests)
             return result;
         }
         const pugi::xml_node root = xml::root(doc);
-        rulefile::ListRows read = rulefile::readList(root, kReadName, m_read, kReadAttributes, fileRequests);
-        rulefile::ListRows write = rulefile::readList(root, kWriteName, m_write, kWriteAttributes, fileRequests);
-        m_read.adoptRows(std::move(read.cells), read.rows);
-        m_write.adoptRows(std::move(write.cells), write.rows);
+        // Both lists must be there before either table changes.
+        const pugi::xml_node readList = rulefile::findList(root, kReadName, fileRequests);
+        const pugi::xml_node writeList = rulefile::findList(root, kWriteName, fileRequests);
+        const rulefile::ListRead read = rulefile::readList(readList, m_read, kReadAttributes);
+        const rulefile::ListRead write = rulefile::readList(writeList, m_write, kWriteAttributes);
         result.found = true;
         result.surplus = read.surplus + write.surplus;
     } catch (const Error &) {

@@ -7,7 +7,10 @@
 
 #include <QDir>
 
-#include <cstring>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ordalis::rulefile {
@@ -16,83 +19,243 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString textOf(const char *value)
+constexpr std::size_t kMaxAttributes = 64;
+
+const QString &yesText()
 {
-    if (!*value) {
-        return {};
+    static const QString text = u"Y"_s;
+    return text;
+}
+
+const QString &noText()
+{
+    static const QString text = u"N"_s;
+    return text;
+}
+
+// Attribute names are short; comparing them here beats a call per name.
+inline bool sameText(const char *a, const char *b)
+{
+    while (*a == *b) {
+        if (*a == 0) {
+            return true;
+        }
+        ++a;
+        ++b;
+    }
+    return false;
+}
+
+// The text of one attribute in the row read before, to be shared by the next row when equal.
+struct Previous
+{
+    const char *raw = nullptr; // nothing before the first row
+    qsizetype size = 0;
+    const QString *cell = nullptr;
+};
+
+// Writes the file text `raw` (UTF-8) into `cell`, with as little work as the text allows: a cell
+// that already holds the text (as after reopening an unchanged file) is left as it is, a text that
+// repeats the same attribute of the row before is shared, an ASCII text goes into the cell's own
+// buffer when it has one large enough, and only the rest allocates.
+void setText(QString &cell, const char *raw, Previous &previous)
+{
+    const QString *const source = previous.cell;
+    const char16_t *held = reinterpret_cast<const char16_t *>(cell.constData());
+    const qsizetype heldSize = cell.size();
+    // The cell already holding the text is the usual case when a file is opened again; one
+    // character (a flag, a small number) is the most frequent text.
+    if (heldSize == 1 && raw[0] != 0 && raw[1] == 0 && held[0] == static_cast<unsigned char>(raw[0]) &&
+        static_cast<unsigned char>(raw[0]) < 0x80) {
+        previous = Previous{raw, 1, &cell};
+        return;
+    }
+    qsizetype size = 0;
+    unsigned bits = 0;
+    while (size < heldSize && raw[size] != 0 && held[size] == static_cast<unsigned char>(raw[size])) {
+        bits |= static_cast<unsigned char>(raw[size]);
+        ++size;
+    }
+    if (raw[size] == 0 && size == heldSize && bits < 0x80) {
+        previous = Previous{raw, size, &cell};
+        if (size == 0 && !cell.isNull()) {
+            cell = QString();
+        }
+        return;
+    }
+    bool sameAsPrevious = previous.raw != nullptr && size <= previous.size &&
+                          std::char_traits<char>::compare(raw, previous.raw, std::size_t(size)) == 0;
+    for (;; ++size) {
+        const unsigned char c = static_cast<unsigned char>(raw[size]);
+        if (c == 0) {
+            break;
+        }
+        bits |= c;
+        sameAsPrevious = sameAsPrevious && size < previous.size && previous.raw[size] == static_cast<char>(c);
+    }
+    const bool ascii = bits < 0x80;
+    sameAsPrevious = sameAsPrevious && size == previous.size;
+    previous = Previous{raw, size, &cell};
+    if (sameAsPrevious) {
+        cell = *source;
+        return;
     }
     // The flags are by far the most frequent texts: literals cost neither memory nor counting.
-    if (value[1] == '\0') {
-        if (value[0] == 'Y') {
-            return u"Y"_s;
+    if (size == 1 && (raw[0] == 'Y' || raw[0] == 'N')) {
+        cell = raw[0] == 'Y' ? yesText() : noText();
+        return;
+    }
+    if (ascii && cell.isDetached() && cell.capacity() >= size) {
+        cell.resize(size);
+        char16_t *out = reinterpret_cast<char16_t *>(cell.data());
+        for (qsizetype i = 0; i < size; ++i) {
+            out[i] = static_cast<unsigned char>(raw[i]);
         }
-        if (value[0] == 'N') {
-            return u"N"_s;
+        return;
+    }
+    cell = QString::fromUtf8(raw, size);
+}
+
+// isBlank() of the text that the UTF-8 bytes `raw` give: the characters trimmed are all ASCII, and
+// every byte of any other character is 0x80 or above.
+inline bool isBlankUtf8(const char *raw)
+{
+    for (; *raw != 0; ++raw) {
+        if (static_cast<unsigned char>(*raw) > 0x20) {
+            return false;
         }
     }
-    return QString::fromUtf8(value);
+    return true;
 }
+
+// Ends the loading of a table however the reading ends.
+class LoadingScope
+{
+public:
+    explicit LoadingScope(RuleTable &table) : m_table(table), m_cells(table.beginLoading()) {}
+    ~LoadingScope() { m_table.endLoading(rows); }
+    LoadingScope(const LoadingScope &) = delete;
+    LoadingScope &operator=(const LoadingScope &) = delete;
+
+    [[nodiscard]] QString *cells() const { return m_cells; }
+    int rows = 0;
+
+private:
+    RuleTable &m_table;
+    QString *m_cells;
+};
 
 } // namespace
 
-ListRows readList(const pugi::xml_node &root, const char *listName, const RuleTable &table,
-                  std::span<const Attribute> attributes, const QString &file)
+pugi::xml_node findList(const pugi::xml_node &root, const char *listName, const QString &file)
 {
     const pugi::xml_node list = root.child(listName);
     if (!list) {
         throw Error(u"The file %1 has no element %2 under its root element"_s.arg(QDir::toNativeSeparators(file),
                                                                                   QString::fromUtf8(listName)));
     }
+    return list;
+}
+
+ListRead readList(const pugi::xml_node &list, RuleTable &table, std::span<const Attribute> attributes)
+{
+    Q_ASSERT(attributes.size() <= kMaxAttributes);
+    const std::size_t count = std::min(attributes.size(), kMaxAttributes);
     const int capacity = table.capacity();
-    const int fieldCount = table.dataColumnCount();
-    const char *keyName = nullptr;
-    for (const Attribute &attribute : attributes) {
-        if (attribute.column == table.keyColumn()) {
-            keyName = attribute.name;
+    const qsizetype width = table.dataColumnCount();
+    const char *keyName = "";
+    std::size_t keySlot = count;
+    std::uint64_t wanted = 0; // the attributes that hold a field
+    std::vector<bool> filled(std::size_t(width), false);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (attributes[i].column > 0) {
+            wanted |= std::uint64_t(1) << i;
+            filled[std::size_t(attributes[i].column - 1)] = true;
+        }
+        if (attributes[i].column == table.keyColumn() && keySlot == count) {
+            keyName = attributes[i].name;
+            keySlot = i;
         }
     }
-    ListRows result;
-    result.cells.resize(qsizetype(capacity) * fieldCount);
+    std::vector<qsizetype> unfilled; // fields no attribute holds: always empty
+    for (qsizetype c = 0; c < width; ++c) {
+        if (!filled[std::size_t(c)]) {
+            unfilled.push_back(c);
+        }
+    }
     // Neighbouring rows mostly repeat their flags, types and times: a field equal to the same field
     // of the row before shares its text instead of converting it again.
-    std::vector<const char *> previousRaw(attributes.size(), "");
-    std::vector<QString> previousText(attributes.size());
+    std::array<Previous, kMaxAttributes> previous{};
+
+    ListRead result;
+    LoadingScope loading(table);
     bool inRules = true; // every row read so far has its key field
     for (pugi::xml_node node = list.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element) {
             continue;
         }
-        if (result.rows < capacity) {
-            QString *fields = result.cells.data() + qsizetype(result.rows) * fieldCount;
-            pugi::xml_attribute hint = node.first_attribute();
-            for (std::size_t i = 0; i < attributes.size(); ++i) {
-                const Attribute &attribute = attributes[i];
-                if (attribute.column <= 0) {
+        if (loading.rows < capacity) {
+            QString *fields = loading.cells() + qsizetype(loading.rows) * width;
+            std::uint64_t seen = 0;
+            bool keyBlank = true; // an absent key field is empty
+            std::size_t expected = 0;
+            // One walk over the row's attributes in file order; rows written by this program hold
+            // them in the order of `attributes`, so the search starts after the last match.
+            for (pugi::xml_attribute attribute = node.first_attribute();; attribute = attribute.next_attribute()) {
+                const char *name = attribute.name();
+                // The end of the list gives the empty name, which no attribute read from a file has.
+                if (*name == 0 && !attribute) {
+                    break;
+                }
+                std::size_t slot = count;
+                std::size_t i = expected < count ? expected : 0;
+                for (std::size_t k = 0; k < count; ++k) {
+                    if (sameText(attributes[i].name, name)) {
+                        slot = i;
+                        break;
+                    }
+                    if (++i == count) {
+                        i = 0;
+                    }
+                }
+                if (slot == count) {
                     continue;
                 }
-                const pugi::xml_attribute found = node.attribute(attribute.name, hint);
-                if (!found) {
+                expected = slot + 1;
+                const std::uint64_t bit = std::uint64_t(1) << slot;
+                if ((seen & bit) != 0 || (wanted & bit) == 0) {
                     continue;
                 }
-                const char *raw = found.value();
-                if (std::strcmp(raw, previousRaw[i]) != 0) {
-                    previousRaw[i] = raw;
-                    previousText[i] = textOf(raw);
+                seen |= bit;
+                const char *raw = attribute.value();
+                setText(fields[attributes[slot].column - 1], raw, previous[slot]);
+                if (slot == keySlot) {
+                    keyBlank = isBlankUtf8(raw);
                 }
-                fields[attribute.column - 1] = previousText[i];
             }
-            if (isBlank(fields[table.keyColumn() - 1])) {
+            if (const std::uint64_t missing = wanted & ~seen) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    if ((missing & (std::uint64_t(1) << i)) != 0) {
+                        fields[attributes[i].column - 1] = QString();
+                    }
+                }
+            }
+            for (const qsizetype c : unfilled) {
+                fields[c] = QString();
+            }
+            if (keyBlank) {
                 inRules = false;
             }
-            ++result.rows;
+            ++loading.rows;
             continue;
         }
         // Beyond the table: count the rules that would not fit, up to the end of the rules.
-        if (!inRules || isBlank(textOf(node.attribute(keyName).value()))) {
+        if (!inRules || isBlankUtf8(node.attribute(keyName).value())) {
             break;
         }
         ++result.surplus;
     }
+    result.rows = loading.rows;
     return result;
 }
 

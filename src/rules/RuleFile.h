@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
-#include <QVector>
 
 #include <span>
 
@@ -24,19 +22,21 @@ struct Attribute
     int column;
 };
 
-// The rows of one list element as read from the file.
-struct ListRows
+// The list element `listName` under `root`. Throws Error naming `file` when there is none.
+[[nodiscard]] pugi::xml_node findList(const pugi::xml_node &root, const char *listName, const QString &file);
+
+// What reading one list gave.
+struct ListRead
 {
-    QVector<QString> cells; // the fields of `rows` rows, row by row, sized for the table's capacity
-    int rows = 0;           // rows read, at most the table's capacity
-    int surplus = 0;        // rules of the file beyond the capacity
+    int rows = 0;    // rows read into the table, at most its capacity
+    int surplus = 0; // rules of the file beyond the capacity
 };
 
-// Reads the list element `listName` under `root`: every child element in document order is a row,
-// its fields taken by attribute name (an absent attribute gives an empty field); nodes that are not
-// elements (comments, text) are passed over. Throws Error naming `file` when the list is missing.
-[[nodiscard]] ListRows readList(const pugi::xml_node &root, const char *listName, const RuleTable &table,
-                                std::span<const Attribute> attributes, const QString &file);
+// Reads the rows of `list` into `table`, replacing all its rows: every child element in document
+// order is a row, its fields taken by attribute name (the first of equal names counts, an absent
+// attribute gives an empty field); nodes that are not elements (comments, text) are passed over.
+// The rows after the last one read become new rows.
+ListRead readList(const pugi::xml_node &list, RuleTable &table, std::span<const Attribute> attributes);
 
 // Appends the list element `listName` to `root` with one row element per rule of `table`.
 void writeList(pugi::xml_node &root, const char *listName, const RuleTable &table,

@@ -3,6 +3,8 @@
 #include "LangTexts.h"
 #include "RuleText.h"
 
+#include <algorithm>
+
 namespace ordalis {
 
 using namespace Qt::StringLiterals;
@@ -125,21 +127,35 @@ void RuleTable::setColumnHidden(int column, bool hidden)
 void RuleTable::setCapacity(int rows)
 {
     beginResetModel();
-    m_capacity = rows;
-    m_cells = QVector<QString>(qsizetype(rows) * dataColumnCount());
-    fillNewRows(0);
+    if (rows != m_capacity) {
+        m_capacity = rows;
+        m_cells.resize(qsizetype(rows) * dataColumnCount());
+    }
+    m_newFrom = 0;
+    m_ruleCount = -1;
     endResetModel();
 }
 
-void RuleTable::fillNewRows(int from)
+const QString &RuleTable::newRowField(int column)
 {
-    const qsizetype width = dataColumnCount();
-    const QString enable = u"Y"_s;
-    for (qsizetype r = from; r < m_capacity; ++r) {
-        QString *cells = m_cells.data() + r * width;
-        cells[kEnableColumn - 1] = enable;
-        std::fill(cells + kEnableColumn, cells + width, QString());
+    static const QString enable = u"Y"_s;
+    static const QString empty;
+    return column == kEnableColumn ? enable : empty;
+}
+
+void RuleTable::makeStored(int row)
+{
+    if (row < m_newFrom) {
+        return;
     }
+    const qsizetype width = dataColumnCount();
+    for (qsizetype r = m_newFrom; r <= row; ++r) {
+        QString *cells = m_cells.data() + r * width;
+        for (qsizetype c = 0; c < width; ++c) {
+            cells[c] = newRowField(int(c) + 1);
+        }
+    }
+    m_newFrom = row + 1;
 }
 
 void RuleTable::resetRows()
@@ -150,17 +166,21 @@ void RuleTable::resetRows()
 void RuleTable::setField(int row, int column, const QString &text)
 {
     Q_ASSERT(column >= 1 && column < m_columns.size());
-    QString &cell = m_cells[qsizetype(row) * dataColumnCount() + column - 1];
-    if (cell == text) {
+    if (field(row, column) == text) {
         return;
     }
-    cell = text;
+    makeStored(row);
+    m_cells[qsizetype(row) * dataColumnCount() + column - 1] = text;
+    m_ruleCount = -1;
     const QModelIndex at = index(row, column);
     Q_EMIT dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
 }
 
 QStringList RuleTable::rowFields(int row) const
 {
+    if (row >= m_newFrom) {
+        return newRow();
+    }
     const qsizetype width = dataColumnCount();
     return m_cells.sliced(qsizetype(row) * width, width);
 }
@@ -168,28 +188,36 @@ QStringList RuleTable::rowFields(int row) const
 void RuleTable::setRowFields(int row, const QStringList &fields)
 {
     Q_ASSERT(fields.size() == dataColumnCount());
+    makeStored(row);
     std::copy(fields.begin(), fields.end(), m_cells.begin() + qsizetype(row) * dataColumnCount());
+    m_ruleCount = -1;
     emitRowChanged(row);
 }
 
-void RuleTable::adoptRows(QVector<QString> &&cells, int rows)
+QString *RuleTable::beginLoading()
 {
-    Q_ASSERT(cells.size() >= qsizetype(m_capacity) * dataColumnCount());
     beginResetModel();
-    m_cells = std::move(cells);
-    m_cells.resize(qsizetype(m_capacity) * dataColumnCount());
-    fillNewRows(std::min(rows, m_capacity));
+    m_ruleCount = -1;
+    return m_cells.data();
+}
+
+void RuleTable::endLoading(int rows)
+{
+    m_newFrom = std::clamp(rows, 0, m_capacity);
+    m_ruleCount = -1;
     endResetModel();
 }
 
 int RuleTable::ruleCount() const
 {
-    for (int r = 0; r < capacity(); ++r) {
-        if (isBlank(field(r, m_keyColumn))) {
-            return r;
+    if (m_ruleCount < 0) {
+        int r = 0;
+        while (r < capacity() && !isBlank(field(r, m_keyColumn))) {
+            ++r;
         }
+        m_ruleCount = r;
     }
-    return capacity();
+    return m_ruleCount;
 }
 
 QStringList RuleTable::newRow() const

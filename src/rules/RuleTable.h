@@ -81,6 +81,9 @@ public:
     // The text of data column `column` (1 and up) of `row`.
     [[nodiscard]] const QString &field(int row, int column) const
     {
+        if (row >= m_newFrom) {
+            return newRowField(column);
+        }
         return m_cells.at(qsizetype(row) * dataColumnCount() + column - 1);
     }
     // Writes the text of data column `column` of `row`.
@@ -89,9 +92,13 @@ public:
     [[nodiscard]] QStringList rowFields(int row) const;
     // Replaces the data fields of `row`; `fields` must hold one text per data column.
     void setRowFields(int row, const QStringList &fields);
-    // Takes `cells` (the data fields of `rows` rows, row by row, at least capacity() rows long) as
-    // the table's texts; every row from `rows` on becomes a new row.
-    void adoptRows(QVector<QString> &&cells, int rows);
+
+    // Loading a file: beginLoading() gives the data fields of every row, row by row (dataColumnCount()
+    // texts a row, column 1 first), to be written in place; endLoading(rows) ends it. Rows 0 to rows - 1
+    // must then hold every one of their fields; every row from `rows` on becomes a new row. Views see
+    // one model reset; nothing else may touch the table in between.
+    [[nodiscard]] QString *beginLoading();
+    void endLoading(int rows);
 
     // The rules: the rows from row 0 up to, not including, the first row whose key column is blank.
     [[nodiscard]] int ruleCount() const;
@@ -111,12 +118,18 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] bool isCell(const QModelIndex &index) const;
-    void fillNewRows(int from);
+    [[nodiscard]] static const QString &newRowField(int column);
+    void makeStored(int row);
     void emitRowChanged(int row);
 
     QVector<RuleColumn> m_columns;
-    QVector<QString> m_cells; // the data fields, row by row
+    // The data fields, row by row. Rows from m_newFrom on are new rows whatever their stored texts
+    // say, so that making every row a new row costs nothing; makeStored() writes them out before a
+    // change.
+    QVector<QString> m_cells;
     int m_capacity = 0;
+    int m_newFrom = 0;
+    mutable int m_ruleCount = -1; // ruleCount() once counted, -1 after any change
     int m_numberBase;
     int m_keyColumn;
 };
