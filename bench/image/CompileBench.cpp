@@ -198,6 +198,35 @@ void BM_XmlLoadOnly(benchmark::State &state)
 }
 BENCHMARK(BM_XmlLoadOnly)->Unit(benchmark::kMicrosecond);
 
+// The least any compilation must do beyond loading: the XML layer's loading of the three files, then
+// reaching the name and value of every attribute of every row through pugixml.
+void BM_XmlLoadAndWalkRows(benchmark::State &state)
+{
+    const FullConfiguration &config = configuration();
+    const QString paths[] = {config.parGenPath(), config.rulesPath(), config.requestsPath()};
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        for (const QString &path : paths) {
+            pugi::xml_document doc;
+            if (!ordalis::xml::load(doc, path)) {
+                state.SkipWithError("cannot read");
+                return;
+            }
+            for (const pugi::xml_node &list : ordalis::xml::root(doc).children()) {
+                for (const pugi::xml_node &row : list.children()) {
+                    for (pugi::xml_attribute attribute = row.first_attribute(); attribute;
+                         attribute = attribute.next_attribute()) {
+                        bytes += static_cast<unsigned char>(attribute.name()[0]) +
+                                 static_cast<unsigned char>(attribute.value()[0]);
+                    }
+                }
+            }
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_XmlLoadAndWalkRows)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

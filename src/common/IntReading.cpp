@@ -5,16 +5,14 @@
 namespace ordalis {
 
 namespace {
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-} // namespace
 
-std::optional<std::int64_t> parseInteger(QStringView text)
+// One reading for UTF-16 and UTF-8 texts: every character it accepts is ASCII, so both encodings
+// accept the same texts.
+template <typename Char> std::optional<std::int64_t> parseCharacters(const Char *text, std::size_t size)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
+    const auto isBlank = [](Char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t begin = 0;
+    std::size_t end = size;
     while (begin < end && isBlank(text[begin])) {
         ++begin;
     }
@@ -25,22 +23,34 @@ std::optional<std::int64_t> parseInteger(QStringView text)
         return std::nullopt;
     }
     bool negative = false;
-    if (text[begin] == u'+' || text[begin] == u'-') {
-        negative = text[begin] == u'-';
+    if (text[begin] == '+' || text[begin] == '-') {
+        negative = text[begin] == '-';
         ++begin;
     }
     if (begin == end) {
         return std::nullopt;
     }
+    // Up to 18 digits always fit, so the usual short number needs no overflow check.
+    if (end - begin <= 18) {
+        std::int64_t value = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const Char c = text[i];
+            if (c < '0' || c > '9') {
+                return std::nullopt;
+            }
+            value = value * 10 + (c - '0');
+        }
+        return negative ? -value : value;
+    }
     // Accumulate as a negative number so that the minimum of int64 fits.
     constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
     std::int64_t value = 0;
-    for (qsizetype i = begin; i < end; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') {
+    for (std::size_t i = begin; i < end; ++i) {
+        const Char c = text[i];
+        if (c < '0' || c > '9') {
             return std::nullopt;
         }
-        const int digit = c - u'0';
+        const int digit = c - '0';
         if (value < (min + digit) / 10) {
             return std::nullopt;
         }
@@ -53,6 +63,19 @@ std::optional<std::int64_t> parseInteger(QStringView text)
         value = -value;
     }
     return value;
+}
+
+} // namespace
+
+std::optional<std::int64_t> parseInteger(QStringView text)
+{
+    return parseCharacters(text.utf16(), static_cast<std::size_t>(text.size()));
+}
+
+std::optional<std::int64_t> parseInteger(std::string_view utf8)
+{
+    // Bytes of multi-byte characters are 0x80 and above, so they are never blanks, signs or digits.
+    return parseCharacters(reinterpret_cast<const unsigned char *>(utf8.data()), utf8.size());
 }
 
 int integerReading(QStringView text)

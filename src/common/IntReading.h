@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace ordalis {
 
@@ -11,6 +12,9 @@ namespace ordalis {
 // blanks around the number are allowed, then an optional sign and decimal digits, nothing else.
 // Returns nothing when the text is not such a number or does not fit in 64 bits.
 [[nodiscard]] std::optional<std::int64_t> parseInteger(QStringView text);
+
+// The same reading of a UTF-8 text, such as an attribute of an XML document, without converting it.
+[[nodiscard]] std::optional<std::int64_t> parseInteger(std::string_view utf8);
 
 // The integer reading of the checks: the text's value, or -1 when it is empty, not an integer
 // or outside the range of int.

@@ -18,55 +18,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct OperationCode
-{
-    const char16_t *text;
-    std::uint8_t code;
+// The operations of a converted value, their code being their index.
+constexpr QStringView kOperations[] = {
+    u"NONE",    u": 10",  u": 100", u": 1000", u": 10000", u"X 10",    u"X 100",   u"X 1000",
+    u"X 10000", u": 256", u"X 256", u": 0.08", u"X 0.08",  u": 0.008", u"X 0.008",
 };
 
-constexpr OperationCode kOperations[] = {
-    {u"NONE", 0},   {u": 10", 1},    {u": 100", 2},   {u": 1000", 3},   {u": 10000", 4},
-    {u"X 10", 5},   {u"X 100", 6},   {u"X 1000", 7},  {u"X 10000", 8},  {u": 256", 9},
-    {u"X 256", 10}, {u": 0.08", 11}, {u"X 0.08", 12}, {u": 0.008", 13}, {u"X 0.008", 14},
-};
+// The types of read requests, their function code being their index plus one.
+constexpr QStringView kReadTypes[] = {u"COIL STATUS", u"INPUT STATUS", u"HOLDING REGISTER", u"INPUT REGISTER"};
 
-std::uint8_t operationCode(QStringView text)
-{
-    for (const OperationCode &op : kOperations) {
-        if (image::upperIs(text, op.text)) {
-            return op.code;
-        }
-    }
-    return 0;
-}
-
-std::uint8_t readFunctionCode(QStringView type)
-{
-    if (image::upperIs(type, u"COIL STATUS")) {
-        return 1;
-    }
-    if (image::upperIs(type, u"INPUT STATUS")) {
-        return 2;
-    }
-    if (image::upperIs(type, u"HOLDING REGISTER")) {
-        return 3;
-    }
-    if (image::upperIs(type, u"INPUT REGISTER")) {
-        return 4;
-    }
-    return 0;
-}
-
-std::uint8_t writeFunctionCode(QStringView type, std::uint16_t numPoints)
-{
-    if (image::upperIs(type, u"COIL STATUS")) {
-        return numPoints == 1 ? 5 : 15;
-    }
-    if (image::upperIs(type, u"HOLDING REGISTER")) {
-        return numPoints == 1 ? 6 : 16;
-    }
-    return 0;
-}
+// The types of write requests: coils (function 5 or 15), holding registers (6 or 16).
+constexpr QStringView kWriteTypes[] = {u"COIL STATUS", u"HOLDING REGISTER"};
 
 // The attributes of a request row, in the order they are written, then those only hand-edited
 // files hold (the description is not compiled).
@@ -114,7 +76,7 @@ public:
         if (!text) {
             fail(u"has no attribute %1"_s.arg(xml::fromUtf8(name)));
         }
-        const auto value = parseInteger(image::Utf8Text(text).view());
+        const auto value = m_row.integer(slot);
         if (!value || *value < min || *value > max) {
             fail(u"has the attribute %1=\"%2\", which is not an integer"_s.arg(xml::fromUtf8(name),
                                                                                xml::fromUtf8(text)));
@@ -146,7 +108,29 @@ public:
         return enable && enable[0] == 'Y' && enable[1] == 0;
     }
 
-    image::Utf8Text text(RequestAttribute slot) const { return m_row.text(slot); }
+    std::uint8_t operationCode() const
+    {
+        const int index = m_row.choice(Operation, kOperations);
+        return index < 0 ? 0 : static_cast<std::uint8_t>(index);
+    }
+
+    std::uint8_t readFunctionCode() const
+    {
+        // 1 to 4, the index of the type plus one; 0 for an unknown type.
+        return static_cast<std::uint8_t>(m_row.choice(Type, kReadTypes) + 1);
+    }
+
+    std::uint8_t writeFunctionCode(std::uint16_t numPoints) const
+    {
+        switch (m_row.choice(Type, kWriteTypes)) {
+        case 0:
+            return numPoints == 1 ? 5 : 15;
+        case 1:
+            return numPoints == 1 ? 6 : 16;
+        default:
+            return 0;
+        }
+    }
 
 private:
     [[noreturn]] void fail(const QString &what) const
@@ -167,7 +151,7 @@ void readConversion(const RowReader &row, ModbusRequestTable::Record &record)
     record.conversion = 0;
     if (row.isY(Float_Conv)) {
         record.conversion = 0x02;
-        record.operation = operationCode(row.text(Operation).view());
+        record.operation = row.operationCode();
         if (row.upperIs(Endian, u"LITTLE")) {
             record.conversion |= 0x01;
         }
@@ -228,12 +212,11 @@ void ModbusRequestTable::Load_Modbus_Requests(const QString &path, ParameterBank
                 }
                 Record record;
                 record.slaveId = static_cast<std::uint8_t>(row.strict32(Slave_ID));
-                const image::Utf8Text type = row.text(Type);
                 record.numPoints = static_cast<std::uint16_t>(row.strict32(NPoint));
                 if (writeRows) {
-                    record.functionCode = writeFunctionCode(type.view(), record.numPoints);
+                    record.functionCode = row.writeFunctionCode(record.numPoints);
                 } else {
-                    record.functionCode = readFunctionCode(type.view());
+                    record.functionCode = row.readFunctionCode();
                     const unsigned points = record.numPoints;
                     const unsigned length =
                         (record.functionCode == 1 || record.functionCode == 2) ? (points + 7) / 8 : 2 * points;

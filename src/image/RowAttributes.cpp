@@ -2,21 +2,51 @@
 
 #include "IntReading.h"
 
+#include <cstring>
+#include <string_view>
+
 namespace ordalis::image {
 
 namespace {
 
-// Attribute names are short; comparing them here beats a call per name.
-inline bool sameName(const char *a, const char *b)
+// Most attributes are found at the slot expected next, so the first letter rejects nearly every
+// other slot before the full comparison.
+inline bool sameName(const char *expected, const char *name)
 {
-    while (*a == *b) {
-        if (*a == 0) {
-            return true;
+    return expected[0] == name[0] && std::strcmp(expected, name) == 0;
+}
+
+char upperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+// The length of `text` when it is ASCII, nothing when it holds another character, whose upper
+// case needs the full conversion.
+std::optional<qsizetype> asciiLength(const char *text)
+{
+    qsizetype length = 0;
+    for (; text[length] != 0; ++length) {
+        if (static_cast<unsigned char>(text[length]) >= 0x80) {
+            return std::nullopt;
         }
-        ++a;
-        ++b;
     }
-    return false;
+    return length;
+}
+
+// Compares the ASCII bytes [text, text + length) with `upper` after converting small letters to
+// capitals.
+bool asciiUpperIs(const char *text, qsizetype length, QStringView upper)
+{
+    if (length != upper.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < length; ++i) {
+        if (upper[i].unicode() != static_cast<char16_t>(upperAscii(text[i]))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -25,8 +55,12 @@ RowAttributes::RowAttributes(const pugi::xml_node &row, std::span<const char *co
 {
     const std::size_t count = std::min(names.size(), kMaxSlots);
     std::size_t expected = 0;
-    for (pugi::xml_attribute attribute = row.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+    for (pugi::xml_attribute attribute = row.first_attribute();; attribute = attribute.next_attribute()) {
         const char *name = attribute.name();
+        // The end of the list gives the empty name, which no attribute read from a file has.
+        if (*name == 0 && !attribute) {
+            break;
+        }
         // Rows written by the editing windows hold their attributes in slot order, so the search
         // starts at the slot after the last match.
         std::size_t slot = count;
@@ -55,35 +89,59 @@ Utf8Text RowAttributes::text(std::size_t slot) const
     return Utf8Text(value ? value : "");
 }
 
-std::int64_t RowAttributes::integerOr(std::size_t slot, std::int64_t fallback) const
+std::optional<std::int64_t> RowAttributes::integer(std::size_t slot) const
 {
-    return ordalis::integerOr(text(slot).view(), fallback);
+    const char *value = m_values[slot];
+    if (!value) {
+        return std::nullopt;
+    }
+    return parseInteger(std::string_view(value));
 }
 
-bool RowAttributes::upperIs(std::size_t slot, QStringView upper) const
+std::int64_t RowAttributes::integerOr(std::size_t slot, std::int64_t fallback) const
 {
-    // Flags and choices are short ASCII texts: compared in place, without a conversion.
+    return integer(slot).value_or(fallback);
+}
+
+bool RowAttributes::longerUpperIs(std::size_t slot, QStringView upper) const
+{
+    // Choices are short ASCII texts: compared in place, without a conversion.
     const char *value = m_values[slot] ? m_values[slot] : "";
-    qsizetype i = 0;
-    for (; value[i] != 0; ++i) {
-        char c = value[i];
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return image::upperIs(text(slot).view(), upper);
-        }
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - ('a' - 'A'));
-        }
-        if (i >= upper.size() || upper[i].unicode() != static_cast<char16_t>(c)) {
-            // Keep looking for a non-ASCII character, whose upper case may still match.
-            while (value[++i] != 0) {
-                if (static_cast<unsigned char>(value[i]) >= 0x80) {
-                    return image::upperIs(text(slot).view(), upper);
-                }
-            }
-            return false;
+    if (const auto length = asciiLength(value)) {
+        return asciiUpperIs(value, *length, upper);
+    }
+    return image::upperIs(text(slot).view(), upper);
+}
+
+int RowAttributes::choice(std::size_t slot, std::span<const QStringView> uppers) const
+{
+    const char *value = m_values[slot] ? m_values[slot] : "";
+    const auto length = asciiLength(value);
+    const Utf8Text converted(length ? "" : value);
+    for (std::size_t i = 0; i < uppers.size(); ++i) {
+        if (length ? asciiUpperIs(value, *length, uppers[i]) : image::upperIs(converted.view(), uppers[i])) {
+            return static_cast<int>(i);
         }
     }
-    return i == upper.size();
+    return -1;
+}
+
+bool RowAttributes::trimmedUpperIs(std::size_t slot, QStringView upper) const
+{
+    const char *value = m_values[slot] ? m_values[slot] : "";
+    const auto length = asciiLength(value);
+    if (!length) {
+        return image::upperIs(trimmedText(text(slot).view()), upper);
+    }
+    qsizetype begin = 0;
+    qsizetype end = *length;
+    while (begin < end && static_cast<unsigned char>(value[begin]) <= 0x20) {
+        ++begin;
+    }
+    while (end > begin && static_cast<unsigned char>(value[end - 1]) <= 0x20) {
+        --end;
+    }
+    return asciiUpperIs(value + begin, end - begin, upper);
 }
 
 } // namespace ordalis::image

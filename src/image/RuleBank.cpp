@@ -37,7 +37,7 @@ std::uint16_t loadRules(const pugi::xml_node &list, bool uplinkRows, bool variab
     int count = 0;
     for (const pugi::xml_node &node : list.children()) {
         const image::RowAttributes row(node, kRuleAttributes);
-        if (!image::upperIs(image::trimmedText(row.text(Enable).view()), u"Y")) {
+        if (!row.trimmedUpperIs(Enable, u"Y")) {
             continue;
         }
         if (count == bank::kLoRaWanRuleCapacity) {
