@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
@@ -69,6 +70,36 @@ void BM_BareWindowShown(benchmark::State &state)
     }
 }
 
+// The least any window with text costs: the bare window plus a few labels in the three fonts the
+// main window uses. On Linux the first text of a program loads the font configuration, which an
+// empty window never does; this figure shows how much of the start-up that is.
+void BM_TextWindowShown(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QApplication app(g_argc, g_argv);
+        QWidget window;
+        window.resize(694, 440);
+        QFont font(u"Verdana"_s);
+        font.setPixelSize(11);
+        window.setFont(font);
+        QFont bold = font;
+        bold.setBold(true);
+        QFont large = font;
+        large.setPixelSize(32);
+        const QFont fonts[] = {font, bold, large};
+        for (int i = 0; i < 3; ++i) {
+            auto *label = new QLabel(u"Step %1"_s.arg(i + 1), &window);
+            label->setFont(fonts[i]);
+            label->move(16, 40 * i);
+        }
+        showAndWait(window);
+        state.PauseTiming();
+        window.hide();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 // `untilAllWindows`: also wait until the windows of the steps exist behind the main window.
 void runMainWindow(benchmark::State &state, bool untilAllWindows)
 {
@@ -105,6 +136,7 @@ void BM_MainWindowAndStepWindows(benchmark::State &state)
 }
 
 BENCHMARK(BM_BareWindowShown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TextWindowShown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MainWindowShown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MainWindowAndStepWindows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

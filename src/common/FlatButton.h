@@ -6,6 +6,8 @@
 namespace ordalis {
 
 // The program's flat button: background colour at rest, a highlight under the mouse, orange when pressed.
+// It paints itself rather than carrying a style sheet, which would give every button a style of its own
+// and slow the opening of every window.
 class FlatButton : public QPushButton
 {
     Q_OBJECT
@@ -14,8 +16,21 @@ class FlatButton : public QPushButton
 public:
     static inline const QColor SkyBlue{0xA6, 0xCA, 0xF0};
     static inline const QColor Yellow{0xFF, 0xFF, 0x80};
+    static inline const QColor Pressed{0xFF, 0x80, 0x00};
 
     explicit FlatButton(QWidget *parent = nullptr, const QColor &hover = SkyBlue, bool alignLeft = false);
+
+    // The background the button shows in its present state.
+    [[nodiscard]] QColor currentBackground() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QColor m_hover;
+    bool m_alignLeft;
 };
 
 } // namespace ordalis
