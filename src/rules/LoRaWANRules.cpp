@@ -84,7 +84,7 @@ constexpr rulefile::Attribute kDownlinkAttributes[] = {
 constexpr char kRootName[] = "LoRaWAN_Set_Access";
 constexpr char kUplinkName[] = "LoRaWAN_Uplink";
 constexpr char kDownlinkName[] = "LoRaWAN_Downlink";
-constexpr char kVersionComment[] = "SW_VERSION = 1.002";
+constexpr std::array<rulefile::ListSpec, 2> kLists{{{kUplinkName, kUplinkAttributes}, {kDownlinkName, kDownlinkAttributes}}};
 
 bool outside(qint64 value, qint64 low, qint64 high)
 {
@@ -181,25 +181,12 @@ void LoRaWANRules::open(const LoRaWANContext &context)
 
 RulesLoad LoRaWANRules::load(const QString &fileRules)
 {
-    RulesLoad result;
-    pugi::xml_document doc;
     try {
-        if (!xml::load(doc, fileRules)) {
-            return result;
-        }
-        const pugi::xml_node root = xml::root(doc);
-        // Both lists must be there before either table changes.
-        const pugi::xml_node upList = rulefile::findList(root, kUplinkName, fileRules);
-        const pugi::xml_node downList = rulefile::findList(root, kDownlinkName, fileRules);
-        const rulefile::ListRead up = rulefile::readList(upList, m_uplink, kUplinkAttributes);
-        const rulefile::ListRead down = rulefile::readList(downList, m_downlink, kDownlinkAttributes);
-        result.found = true;
-        result.surplus = up.surplus + down.surplus;
+        return rulefile::loadLists(fileRules, kLists, m_uplink, m_downlink);
     } catch (const Error &) {
         m_failedFile = fileRules;
         throw;
     }
-    return result;
 }
 
 std::optional<RuleCheckFailure> LoRaWANRules::check() const
@@ -218,11 +205,7 @@ void LoRaWANRules::save(const QString &fileRules) const
         throw Error(u"The rules of %1 could not be loaded, so the file %2 is not written"_s.arg(
             QDir::toNativeSeparators(m_failedFile), QDir::toNativeSeparators(fileRules)));
     }
-    pugi::xml_document doc;
-    pugi::xml_node root = xml::reset(doc, kRootName, kVersionComment);
-    rulefile::writeList(root, kUplinkName, m_uplink, kUplinkAttributes);
-    rulefile::writeList(root, kDownlinkName, m_downlink, kDownlinkAttributes);
-    xml::save(doc, fileRules);
+    rulefile::saveLists(fileRules, kRootName, kLists, m_uplink, m_downlink);
 }
 
 std::optional<RuleCheckFailure> LoRaWANRules::checkFiles(const QString &fileParGen, const QString &fileRules,

@@ -117,7 +117,7 @@ constexpr rulefile::Attribute kWriteAttributes[] = {
 constexpr char kRootName[] = "EtherNetIP_to_Modbus";
 constexpr char kReadName[] = "Modbus_Read";
 constexpr char kWriteName[] = "Modbus_Write";
-constexpr char kVersionComment[] = "SW_VERSION = 1.002";
+constexpr std::array<rulefile::ListSpec, 2> kLists{{{kReadName, kReadAttributes}, {kWriteName, kWriteAttributes}}};
 
 // The tests of one table: its message texts in test order, its limits and its columns.
 struct TableTests
@@ -229,25 +229,12 @@ void ModbusRequests::open()
 
 RulesLoad ModbusRequests::load(const QString &fileRequests)
 {
-    RulesLoad result;
-    pugi::xml_document doc;
     try {
-        if (!xml::load(doc, fileRequests)) {
-            return result;
-        }
-        const pugi::xml_node root = xml::root(doc);
-        // Both lists must be there before either table changes.
-        const pugi::xml_node readList = rulefile::findList(root, kReadName, fileRequests);
-        const pugi::xml_node writeList = rulefile::findList(root, kWriteName, fileRequests);
-        const rulefile::ListRead read = rulefile::readList(readList, m_read, kReadAttributes);
-        const rulefile::ListRead write = rulefile::readList(writeList, m_write, kWriteAttributes);
-        result.found = true;
-        result.surplus = read.surplus + write.surplus;
+        return rulefile::loadLists(fileRequests, kLists, m_read, m_write);
     } catch (const Error &) {
         m_failedFile = fileRequests;
         throw;
     }
-    return result;
 }
 
 std::optional<RuleCheckFailure> ModbusRequests::check() const
@@ -274,11 +261,7 @@ void ModbusRequests::save(const QString &fileRequests) const
         throw Error(u"The requests of %1 could not be loaded, so the file %2 is not written"_s.arg(
             QDir::toNativeSeparators(m_failedFile), QDir::toNativeSeparators(fileRequests)));
     }
-    pugi::xml_document doc;
-    pugi::xml_node root = xml::reset(doc, kRootName, kVersionComment);
-    rulefile::writeList(root, kReadName, m_read, kReadAttributes);
-    rulefile::writeList(root, kWriteName, m_write, kWriteAttributes);
-    xml::save(doc, fileRequests);
+    rulefile::saveLists(fileRequests, kRootName, kLists, m_read, m_write);
 }
 
 std::optional<RuleCheckFailure> ModbusRequests::checkFile(const QString &fileRequests, int *surplus)

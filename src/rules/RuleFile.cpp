@@ -273,4 +273,31 @@ void writeList(pugi::xml_node &root, const char *listName, const RuleTable &tabl
     }
 }
 
+RulesLoad loadLists(const QString &file, const std::array<ListSpec, 2> &lists, RuleTable &first, RuleTable &second)
+{
+    RulesLoad result;
+    pugi::xml_document doc;
+    if (!xml::load(doc, file)) {
+        return result;
+    }
+    const pugi::xml_node root = xml::root(doc);
+    // Both lists must be there before either table changes.
+    const pugi::xml_node firstList = findList(root, lists[0].name, file);
+    const pugi::xml_node secondList = findList(root, lists[1].name, file);
+    result.surplus = readList(firstList, first, lists[0].attributes).surplus +
+                     readList(secondList, second, lists[1].attributes).surplus;
+    result.found = true;
+    return result;
+}
+
+void saveLists(const QString &file, const char *rootName, const std::array<ListSpec, 2> &lists,
+               const RuleTable &first, const RuleTable &second)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = xml::reset(doc, rootName, "SW_VERSION = 1.002");
+    writeList(root, lists[0].name, first, lists[0].attributes);
+    writeList(root, lists[1].name, second, lists[1].attributes);
+    xml::save(doc, file);
+}
+
 } // namespace ordalis::rulefile

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "RulesLoad.h"
+
 #include <QString>
 
+#include <array>
 #include <span>
 
 #include <pugixml.hpp>
@@ -41,6 +44,23 @@ ListRead readList(const pugi::xml_node &list, RuleTable &table, std::span<const 
 // Appends the list element `listName` to `root` with one row element per rule of `table`.
 void writeList(pugi::xml_node &root, const char *listName, const RuleTable &table,
                std::span<const Attribute> attributes);
+
+// One list of a rules file: its element name and the attributes of its rows.
+struct ListSpec
+{
+    const char *name;
+    std::span<const Attribute> attributes;
+};
+
+// Loads the two lists of `file` into `first` and `second`. A missing file loads nothing; a file that
+// is not well-formed or lacks either list throws Error before either table changes.
+[[nodiscard]] RulesLoad loadLists(const QString &file, const std::array<ListSpec, 2> &lists, RuleTable &first,
+                                  RuleTable &second);
+
+// Writes `file` atomically: the root `rootName`, the program's version comment after it, and the two
+// lists from `first` and `second` in order.
+void saveLists(const QString &file, const char *rootName, const std::array<ListSpec, 2> &lists,
+               const RuleTable &first, const RuleTable &second);
 
 } // namespace rulefile
 } // namespace ordalis
