@@ -4,6 +4,11 @@ set -eu
 
 PACKAGES="cmake ninja-build g++ make pkg-config qt6-base-dev libpugixml-dev libgtest-dev libbenchmark-dev ccache"
 
+# Without dpkg this is not a Debian-like system: leave finding the libraries to CMake.
+if ! command -v dpkg-query >/dev/null 2>&1; then
+    exit 0
+fi
+
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
