@@ -27,33 +27,20 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr int kErrorRowText = 1243;
 constexpr int kStartByteMax = 1536;
 
-RuleColumn col(int header, int hint, EditorKind editor, int width, Qt::Alignment alignment,
-               std::optional<std::uint32_t> colour)
-{
-    RuleColumn c;
-    c.headerText = header;
-    c.hintText = hint;
-    c.editor = editor;
-    c.width = width;
-    c.alignment = alignment;
-    c.colour = colour;
-    return c;
-}
-
 QVector<RuleColumn> uplinkColumns()
 {
     using enum EditorKind;
     return {
-        col(1216, 0, None, 40, kLeft, std::nullopt),
-        col(1217, 1225, CheckBox, 50, kCentre, kEnableColour),
-        col(1218, 1226, Text, 80, kLeft, kAreaColour),
-        col(1219, 1227, Text, 80, kLeft, kAreaColour),
-        col(1220, 1228, CheckBox, 70, kCentre, kTriggerColour),
-        col(1221, 1229, CheckBox, 55, kCentre, kTriggerColour),
-        col(1222, 1230, CheckBox, 65, kCentre, kTriggerColour),
-        col(1223, 1231, Text, 80, kLeft, kTriggerColour),
-        col(1250, 1251, Text, 60, kLeft, kPortColour),
-        col(1224, 1232, Text, 280, kLeft, kWhite),
+        ruleColumn(1216, 0, None, 40, kLeft, std::nullopt),
+        ruleColumn(1217, 1225, CheckBox, 50, kCentre, kEnableColour),
+        ruleColumn(1218, 1226, Text, 80, kLeft, kAreaColour),
+        ruleColumn(1219, 1227, Text, 80, kLeft, kAreaColour),
+        ruleColumn(1220, 1228, CheckBox, 70, kCentre, kTriggerColour),
+        ruleColumn(1221, 1229, CheckBox, 55, kCentre, kTriggerColour),
+        ruleColumn(1222, 1230, CheckBox, 65, kCentre, kTriggerColour),
+        ruleColumn(1223, 1231, Text, 80, kLeft, kTriggerColour),
+        ruleColumn(1250, 1251, Text, 60, kLeft, kPortColour),
+        ruleColumn(1224, 1232, Text, 280, kLeft, kWhite),
     };
 }
 
@@ -61,9 +48,9 @@ QVector<RuleColumn> downlinkColumns()
 {
     using enum EditorKind;
     return {
-        col(1233, 0, None, 40, kLeft, std::nullopt),   col(1234, 1238, CheckBox, 50, kCentre, kEnableColour),
-        col(1235, 1239, Text, 80, kLeft, kAreaColour), col(1236, 1240, Text, 80, kLeft, kAreaColour),
-        col(1252, 1253, Text, 60, kLeft, kPortColour), col(1237, 1241, Text, 550, kLeft, kWhite),
+        ruleColumn(1233, 0, None, 40, kLeft, std::nullopt),   ruleColumn(1234, 1238, CheckBox, 50, kCentre, kEnableColour),
+        ruleColumn(1235, 1239, Text, 80, kLeft, kAreaColour), ruleColumn(1236, 1240, Text, 80, kLeft, kAreaColour),
+        ruleColumn(1252, 1253, Text, 60, kLeft, kPortColour), ruleColumn(1237, 1241, Text, 550, kLeft, kWhite),
     };
 }
 

@@ -26,20 +26,6 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr int kErrorRowText = 3068;
 constexpr int kTimeMax = 100000000;
 
-RuleColumn col(int header, int hint, EditorKind editor, int width, Qt::Alignment alignment,
-               std::optional<std::uint32_t> colour, QStringList items = {})
-{
-    RuleColumn c;
-    c.headerText = header;
-    c.hintText = hint;
-    c.editor = editor;
-    c.width = width;
-    c.alignment = alignment;
-    c.colour = colour;
-    c.items = std::move(items);
-    return c;
-}
-
 QStringList numberItems(int count)
 {
     QStringList items;
@@ -55,19 +41,19 @@ QVector<RuleColumn> readColumns()
     using enum EditorKind;
     const QStringList types{u"Coil Status"_s, u"Input Status"_s, u"Holding Register"_s, u"Input Register"_s};
     return {
-        col(3016, 0, None, 40, kLeft, std::nullopt),
-        col(3017, 3043, CheckBox, 50, kCentre, kEnableColour),
-        col(3018, 3044, Text, 60, kLeft, kSlaveColour),
-        col(3019, 3045, List, 115, kLeft, kSlaveColour, types),
-        col(3020, 3046, Text, 60, kLeft, kSlaveColour),
-        col(3021, 3047, Text, 64, kLeft, kSlaveColour),
-        col(3022, 3048, Text, 64, kLeft, kPollColour),
-        col(3023, 3049, Text, 64, kLeft, kPollColour),
-        col(3024, 3050, List, 61, kLeft, kAreaColour, numberItems(ModbusRequests::AreaSize)),
-        col(3025, 3051, List, 64, kLeft, kAreaColour, numberItems(8)),
-        col(3026, 3052, CheckBox, 40, kCentre, kSwapColour),
-        col(3090, 3092, CheckBox, 80, kCentre, kSwapColour),
-        col(3027, 3054, Text, 120, kLeft, kWhite),
+        ruleColumn(3016, 0, None, 40, kLeft, std::nullopt),
+        ruleColumn(3017, 3043, CheckBox, 50, kCentre, kEnableColour),
+        ruleColumn(3018, 3044, Text, 60, kLeft, kSlaveColour),
+        ruleColumn(3019, 3045, List, 115, kLeft, kSlaveColour, types),
+        ruleColumn(3020, 3046, Text, 60, kLeft, kSlaveColour),
+        ruleColumn(3021, 3047, Text, 64, kLeft, kSlaveColour),
+        ruleColumn(3022, 3048, Text, 64, kLeft, kPollColour),
+        ruleColumn(3023, 3049, Text, 64, kLeft, kPollColour),
+        ruleColumn(3024, 3050, List, 61, kLeft, kAreaColour, numberItems(ModbusRequests::AreaSize)),
+        ruleColumn(3025, 3051, List, 64, kLeft, kAreaColour, numberItems(8)),
+        ruleColumn(3026, 3052, CheckBox, 40, kCentre, kSwapColour),
+        ruleColumn(3090, 3092, CheckBox, 80, kCentre, kSwapColour),
+        ruleColumn(3027, 3054, Text, 120, kLeft, kWhite),
     };
 }
 
@@ -76,21 +62,21 @@ QVector<RuleColumn> writeColumns()
     using enum EditorKind;
     const QStringList types{u"Coil Status"_s, u"Holding Register"_s};
     return {
-        col(3028, 0, None, 40, kLeft, std::nullopt),
-        col(3029, 3055, CheckBox, 50, kCentre, kEnableColour),
-        col(3030, 3056, Text, 60, kLeft, kSlaveColour),
-        col(3031, 3057, List, 115, kLeft, kSlaveColour, types),
-        col(3032, 3058, Text, 60, kLeft, kSlaveColour),
-        col(3033, 3059, Text, 64, kLeft, kSlaveColour),
-        col(3034, 3060, Text, 64, kLeft, kPollColour),
-        col(3035, 3061, CheckBox, 68, kCentre, kPollColour),
-        col(3036, 3062, CheckBox, 56, kCentre, kPollColour),
-        col(3037, 3063, Text, 64, kLeft, kPollColour),
-        col(3038, 3064, List, 64, kLeft, kAreaColour, numberItems(ModbusRequests::AreaSize)),
-        col(3039, 3065, List, 64, kLeft, kAreaColour, numberItems(8)),
-        col(3040, 3066, CheckBox, 40, kCentre, kSwapColour),
-        col(3091, 3093, CheckBox, 80, kCentre, kSwapColour),
-        col(3041, 3067, Text, 113, kLeft, kWhite),
+        ruleColumn(3028, 0, None, 40, kLeft, std::nullopt),
+        ruleColumn(3029, 3055, CheckBox, 50, kCentre, kEnableColour),
+        ruleColumn(3030, 3056, Text, 60, kLeft, kSlaveColour),
+        ruleColumn(3031, 3057, List, 115, kLeft, kSlaveColour, types),
+        ruleColumn(3032, 3058, Text, 60, kLeft, kSlaveColour),
+        ruleColumn(3033, 3059, Text, 64, kLeft, kSlaveColour),
+        ruleColumn(3034, 3060, Text, 64, kLeft, kPollColour),
+        ruleColumn(3035, 3061, CheckBox, 68, kCentre, kPollColour),
+        ruleColumn(3036, 3062, CheckBox, 56, kCentre, kPollColour),
+        ruleColumn(3037, 3063, Text, 64, kLeft, kPollColour),
+        ruleColumn(3038, 3064, List, 64, kLeft, kAreaColour, numberItems(ModbusRequests::AreaSize)),
+        ruleColumn(3039, 3065, List, 64, kLeft, kAreaColour, numberItems(8)),
+        ruleColumn(3040, 3066, CheckBox, 40, kCentre, kSwapColour),
+        ruleColumn(3091, 3093, CheckBox, 80, kCentre, kSwapColour),
+        ruleColumn(3041, 3067, Text, 113, kLeft, kWhite),
     };
 }
 

@@ -32,6 +32,21 @@ struct RuleColumn
     bool hidden = false;                 // a hidden column keeps its texts and takes part in every row operation
 };
 
+// A column description as the rule files' tables list them.
+[[nodiscard]] inline RuleColumn ruleColumn(int header, int hint, EditorKind editor, int width, Qt::Alignment alignment,
+                                           std::optional<std::uint32_t> colour, QStringList items = {})
+{
+    RuleColumn c;
+    c.headerText = header;
+    c.hintText = hint;
+    c.editor = editor;
+    c.width = width;
+    c.alignment = alignment;
+    c.colour = colour;
+    c.items = std::move(items);
+    return c;
+}
+
 // The grid model shared by the rule editors: a fixed number of rows of texts. Column 0 is the row
 // number (row + numberBase, never stored, never edited), column 1 is Enable, the data columns follow.
 // Rows are model rows: row 0 is the first data row, shown as grid row 1.
