@@ -125,12 +125,13 @@ std::optional<CommFailure> Controllo_Dati(const Communication_Parameters &values
 
 QString commFailureMessage(const CommFailure &failure)
 {
+    // The value takes the place of the text's placeholder; a translation without one shows its text as it is.
     QString text = tx(failure.textNumber);
     const qsizetype placeholder = text.indexOf(u"%d"_s);
     if (placeholder >= 0) {
-        return text.replace(placeholder, 2, failure.appended);
+        text.replace(placeholder, 2, failure.appended);
     }
-    return text + failure.appended;
+    return text;
 }
 
 } // namespace ordalis

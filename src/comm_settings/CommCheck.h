@@ -23,7 +23,7 @@ struct CommFailure
 [[nodiscard]] std::optional<CommFailure> Controllo_Dati(const Communication_Parameters &values);
 
 // The message the user reads for `failure`, from the current UI texts: the value takes the place of
-// a "%d" in the text, or follows the text when it has none.
+// a "%d" in the text; a text without one (a translation that left it out) is shown as it is.
 [[nodiscard]] QString commFailureMessage(const CommFailure &failure);
 
 } // namespace ordalis

@@ -16,8 +16,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
+// Declarations, comments and processing instructions are kept as nodes so that the first top-level
+// node is what the file really starts with; a text of blanks only is kept when it is all an element
+// holds, so that a value typed as blanks reads back as it was written.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments |
+                                   pugi::parse_pi | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
 
 // Turns the parser's byte offset into a 1-based line and column.
 std::pair<int, int> lineAndColumn(const QByteArray &content, std::ptrdiff_t offset)
@@ -100,9 +103,33 @@ std::string toUtf8(const QString &text)
     return text.toStdString();
 }
 
+namespace {
+void appendText(const pugi::xml_node &node, std::string &out)
+{
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+            out += child.value();
+        } else if (child.type() == pugi::node_element) {
+            appendText(child, out);
+        }
+    }
+}
+} // namespace
+
 QString text(const pugi::xml_node &node)
 {
-    return fromUtf8(node.child_value());
+    // An element's text is all the text inside it, as a document object model gives it: a comment
+    // in the middle of a number must not cut the number short.
+    const pugi::xml_node first = node.first_child();
+    if (!first) {
+        return {};
+    }
+    if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
+        return fromUtf8(first.value());
+    }
+    std::string all;
+    appendText(node, all);
+    return QString::fromStdString(all);
 }
 
 std::optional<QString> childText(const pugi::xml_node &parent, const char *name)

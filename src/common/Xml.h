@@ -22,7 +22,7 @@ void parse(pugi::xml_document &doc, const QByteArray &content, const QString &na
 // comment has no usable root, and every element below it then reads as missing.
 [[nodiscard]] pugi::xml_node root(const pugi::xml_document &doc);
 
-// The text of an element as UTF-8 decoded QString; empty for a missing element.
+// All the text inside an element (its text pieces joined, comments left out); empty for a missing element.
 [[nodiscard]] QString text(const pugi::xml_node &node);
 
 // The text of the child element `name` of `parent`, or nothing when that child is missing.

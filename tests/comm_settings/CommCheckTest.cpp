@@ -1,3 +1,4 @@
+#include "AppState.h"
 #include "CommCheck.h"
 
 #include "DataRates.h"
@@ -211,4 +212,7 @@ TEST(CommCheck, MessagesAsTheUserReadsThem)
     EXPECT_EQ(commFailureMessage(fail(2935)), u"Error LoRa!! LNCHECK must be between 5 and 60 minutes"_s);
     EXPECT_EQ(commFailureMessage(fail(465)), u"Error Ethernet!! IP Address 1 must be between 0 and 255"_s);
     EXPECT_EQ(commFailureMessage(fail(672)), u"Error Modbus Master!! TimeOut must be between 0 and 100000ms"_s);
+    // A translation that left out the placeholder is shown as it stands.
+    appState().Lang_Texts[497] = u"Payload troppo grande"_s;
+    EXPECT_EQ(commFailureMessage(fail(497, u"230"_s)), u"Payload troppo grande"_s);
 }

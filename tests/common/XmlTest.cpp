@@ -76,3 +76,24 @@ TEST(Xml, FailedSaveKeepsTheOldFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("<Root/>"));
 }
+
+TEST(Xml, ElementTextIsAllItsTextKeptAsWritten)
+{
+    struct Row
+    {
+        const char *xml;
+        const char16_t *text;
+    };
+    const Row rows[] = {
+        {"<r><x>   </x></r>", u"   "},          // blanks only are a value too
+        {"<r><x>1<!--c-->0</x></r>", u"10"},    // a comment does not cut the text
+        {"<r><x><![CDATA[<a>]]> b</x></r>", u"<a> b"},
+        {"<r><x/></r>", u""},
+        {"<r>\n  <x>7</x>\n</r>", u"7"},
+    };
+    for (const Row &row : rows) {
+        pugi::xml_document doc;
+        xml::parse(doc, QByteArray(row.xml).replace("\\n", "\n"), u"mem"_s);
+        EXPECT_EQ(xml::childText(xml::root(doc), "x"), QString::fromUtf16(row.text)) << row.xml;
+    }
+}
