@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 
 namespace ordalis::xml {
@@ -39,19 +41,163 @@ std::pair<int, int> lineAndColumn(const QByteArray &content, std::ptrdiff_t offs
     return {line, column};
 }
 
+// Where a file breaks the rules of XML in a way pugixml lets through, and why.
+struct Fault
+{
+    std::ptrdiff_t offset = -1;
+    const char *reason = nullptr;
+};
+
+// The offset of the first byte sequence that is not UTF-8, or -1.
+std::ptrdiff_t firstInvalidUtf8(const unsigned char *data, std::size_t size)
+{
+    std::size_t i = 0;
+    while (i < size) {
+        // Plain ASCII, eight bytes at a time.
+        if (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = data[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        std::uint32_t low = 0x80; // the least value each length may encode, against overlong forms
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = 0x10000;
+        } else {
+            return static_cast<std::ptrdiff_t>(i);
+        }
+        if (i + length > size) {
+            return static_cast<std::ptrdiff_t>(i);
+        }
+        std::uint32_t code = c & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((data[i + k] & 0xC0) != 0x80) {
+                return static_cast<std::ptrdiff_t>(i);
+            }
+            code = code << 6 | (data[i + k] & 0x3F);
+        }
+        if (code < low || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return static_cast<std::ptrdiff_t>(i);
+        }
+        i += length;
+    }
+    return -1;
+}
+
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Checks on the raw bytes, before the parser changes them: text before the first tag or after the last
+// one (pugixml drops it silently), and, in a UTF-8 file, bytes that are not UTF-8 (they would come back
+// changed at the next save). `utf8Fault` receives the offset of the first invalid UTF-8 sequence, to be
+// reported only when the parser reads the file as UTF-8.
+Fault rawFault(const char *data, std::size_t size, std::ptrdiff_t &utf8Fault)
+{
+    utf8Fault = -1;
+    // UTF-16 and UTF-32 files: left to the parser.
+    if (size >= 2 && (data[0] == '\0' || data[1] == '\0' || static_cast<unsigned char>(data[0]) >= 0xFE)) {
+        return {};
+    }
+    std::size_t begin = 0;
+    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+        begin = 3;
+    }
+    while (begin < size && isXmlSpace(data[begin])) {
+        ++begin;
+    }
+    if (begin < size && data[begin] != '<') {
+        return {static_cast<std::ptrdiff_t>(begin), "text before the root element"};
+    }
+    std::size_t end = size;
+    while (end > begin && isXmlSpace(data[end - 1])) {
+        --end;
+    }
+    if (end > begin && data[end - 1] != '>') {
+        std::size_t text = end;
+        while (text > begin && data[text - 1] != '>') {
+            --text;
+        }
+        while (text < end && isXmlSpace(data[text])) {
+            ++text;
+        }
+        return {static_cast<std::ptrdiff_t>(text), "text after the root element"};
+    }
+    utf8Fault = firstInvalidUtf8(reinterpret_cast<const unsigned char *>(data), size);
+    return {};
+}
+
+// Checks on the parsed document: one root element at most.
+Fault documentFault(const pugi::xml_document &doc)
+{
+    bool element = false;
+    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element) {
+            continue;
+        }
+        if (element) {
+            return {node.offset_debug(), "a second root element"};
+        }
+        element = true;
+    }
+    return {};
+}
+
+[[noreturn]] void throwNotXml(const QString &name, const QByteArray &content, std::ptrdiff_t offset,
+                              const QString &reason)
+{
+    if (offset < 0) {
+        throw Error(u"The file %1 is not valid XML: %2"_s.arg(QDir::toNativeSeparators(name), reason));
+    }
+    const auto [line, column] = lineAndColumn(content, offset);
+    throw Error(u"The file %1 is not valid XML (line %2, column %3): %4"_s.arg(
+        QDir::toNativeSeparators(name), QString::number(line), QString::number(column), reason));
+}
+
+// The faults of a parsed file that pugixml let through, or nothing.
+Fault faultAfterParse(const pugi::xml_document &doc, const pugi::xml_parse_result &result, const Fault &raw,
+                      std::ptrdiff_t utf8Fault)
+{
+    if (raw.reason) {
+        return raw;
+    }
+    if (utf8Fault >= 0 && result.encoding == pugi::encoding_utf8) {
+        return {utf8Fault, "bytes that are not UTF-8"};
+    }
+    return documentFault(doc);
+}
+
 } // namespace
 
 void parse(pugi::xml_document &doc, const QByteArray &content, const QString &name)
 {
     doc.reset();
+    std::ptrdiff_t utf8Fault = -1;
+    const Fault raw = rawFault(content.constData(), static_cast<std::size_t>(content.size()), utf8Fault);
     const pugi::xml_parse_result result =
         doc.load_buffer(content.constData(), static_cast<size_t>(content.size()), kParseOptions, pugi::encoding_auto);
     if (!result) {
-        const auto [line, column] = lineAndColumn(content, result.offset);
         doc.reset();
-        throw Error(u"The file %1 is not valid XML (line %2, column %3): %4"_s.arg(
-            QDir::toNativeSeparators(name), QString::number(line), QString::number(column),
-            QString::fromUtf8(result.description())));
+        throwNotXml(name, content, result.offset, QString::fromUtf8(result.description()));
+    }
+    if (const Fault fault = faultAfterParse(doc, result, raw, utf8Fault); fault.reason) {
+        doc.reset();
+        throwNotXml(name, content, fault.offset, QString::fromUtf8(fault.reason));
     }
 }
 
@@ -78,9 +224,11 @@ bool load(pugi::xml_document &doc, const QString &path)
         pugi::get_memory_deallocation_function()(buffer);
         throw Error(u"Cannot read the file %1: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
     }
+    std::ptrdiff_t utf8Fault = -1;
+    const Fault raw = rawFault(static_cast<const char *>(buffer), static_cast<std::size_t>(size), utf8Fault);
     const pugi::xml_parse_result result =
         doc.load_buffer_inplace_own(buffer, static_cast<size_t>(size), kParseOptions, pugi::encoding_auto);
-    if (!result) {
+    if (!result || faultAfterParse(doc, result, raw, utf8Fault).reason) {
         // In-place parsing has changed the buffer; read the file again to say where the fault is.
         file.seek(0);
         parse(doc, file.readAll(), path);

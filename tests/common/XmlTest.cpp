@@ -97,3 +97,48 @@ TEST(Xml, ElementTextIsAllItsTextKeptAsWritten)
         EXPECT_EQ(xml::childText(xml::root(doc), "x"), QString::fromUtf16(row.text)) << row.xml;
     }
 }
+
+TEST(Xml, FaultsTheParserLetsThroughAreRefused)
+{
+    struct Row
+    {
+        const char *name;
+        QByteArray content;
+        const char16_t *reason; // empty: the file is accepted
+    };
+    const Row rows[] = {
+        {"text after the root", "<a/>\n junk\n", u"line 2, column 2): text after the root element"},
+        {"text before the root", "junk<a/>", u"line 1, column 1): text before the root element"},
+        {"second root", "<a/>\n<b/>", u"line 2, column 2): a second root element"},
+        {"Latin-1 byte in UTF-8", "<a>caf\xE9</a>", u"line 1, column 7): bytes that are not UTF-8"},
+        {"overlong form", "<a>\xC0\x80</a>", u"bytes that are not UTF-8"},
+        {"cut sequence at the end", "<a/><!--\xE2\x82-->", u"bytes that are not UTF-8"},
+        {"byte-order mark and comments", "\xEF\xBB\xBF<a>\xE2\x82\xAC</a>\r\n<!--c-->\r\n", u""},
+        {"declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\xE9</a>", u""},
+        {"UTF-16 with a byte-order mark", QByteArray("\xFF\xFE<\0a\0/\0>\0", 10), u""},
+    };
+    QTemporaryDir dir;
+    for (const Row &row : rows) {
+        const QString path = writeTemp(dir, row.content);
+        const QString expected = QString::fromUtf16(row.reason);
+        for (const bool fromFile : {true, false}) {
+            pugi::xml_document doc;
+            try {
+                if (fromFile) {
+                    (void)xml::load(doc, path);
+                } else {
+                    xml::parse(doc, row.content, path);
+                }
+                EXPECT_TRUE(expected.isEmpty()) << row.name << ": accepted";
+                EXPECT_STREQ(xml::root(doc).type() == pugi::node_declaration ? xml::root(doc).next_sibling().name()
+                                                                              : xml::root(doc).name(),
+                             "a")
+                    << row.name;
+            } catch (const Error &e) {
+                EXPECT_FALSE(expected.isEmpty()) << row.name << ": " << e.what();
+                EXPECT_TRUE(e.message().contains(expected)) << row.name << ": " << e.what();
+                EXPECT_TRUE(e.message().contains(u"f.xml"_s)) << row.name << ": " << e.what();
+            }
+        }
+    }
+}
