@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
@@ -103,8 +104,80 @@ bool isXmlSpace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// True when `text` (after an "&") starts a reference XML knows without a document type: a character
+// reference or one of the five predefined entities, closed by ";".
+bool isKnownReference(const char *text, const char *end)
+{
+    if (text < end && *text == '#') {
+        ++text;
+        const bool hex = text < end && *text == 'x';
+        const char *digits = hex ? ++text : text;
+        while (text < end && (std::isdigit(static_cast<unsigned char>(*text)) ||
+                              (hex && std::isxdigit(static_cast<unsigned char>(*text))))) {
+            ++text;
+        }
+        return text > digits && text < end && *text == ';';
+    }
+    for (const char *name : {"lt;", "gt;", "amp;", "apos;", "quot;"}) {
+        const std::size_t length = std::strlen(name);
+        if (static_cast<std::size_t>(end - text) >= length && std::memcmp(text, name, length) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The offset of the first "&" that starts no known reference outside comments, CDATA sections and
+// processing instructions, or -1. A file with its own entity declarations is left to the parser.
+std::ptrdiff_t firstBadAmpersand(const char *data, std::size_t size)
+{
+    const char *end = data + size;
+    const char *amp = static_cast<const char *>(std::memchr(data, '&', size));
+    while (amp && isKnownReference(amp + 1, end)) {
+        amp = static_cast<const char *>(std::memchr(amp + 1, '&', static_cast<std::size_t>(end - amp - 1)));
+    }
+    if (!amp) {
+        return -1;
+    }
+    // Rare: walk the file once to see which "&" stand in text or attributes.
+    const auto skipTo = [end](const char *from, const char *closing) {
+        const std::size_t length = std::strlen(closing);
+        for (const char *p = from; p + length <= end; ++p) {
+            if (std::memcmp(p, closing, length) == 0) {
+                return p + length;
+            }
+        }
+        return end;
+    };
+    const auto startsWith = [end](const char *p, const char *prefix) {
+        const std::size_t length = std::strlen(prefix);
+        return static_cast<std::size_t>(end - p) >= length && std::memcmp(p, prefix, length) == 0;
+    };
+    for (const char *p = data; p < end;) {
+        if (startsWith(p, "<!--")) {
+            p = skipTo(p + 4, "-->");
+        } else if (startsWith(p, "<![CDATA[")) {
+            p = skipTo(p + 9, "]]>");
+        } else if (startsWith(p, "<?")) {
+            p = skipTo(p + 2, "?>");
+        } else if (startsWith(p, "<!DOCTYPE")) {
+            const char *close = skipTo(p, ">");
+            if (std::memchr(p, '[', static_cast<std::size_t>(close - p))) {
+                return -1;
+            }
+            p = close;
+        } else if (*p == '&' && !isKnownReference(p + 1, end)) {
+            return p - data;
+        } else {
+            ++p;
+        }
+    }
+    return -1;
+}
+
 // Checks on the raw bytes, before the parser changes them: text before the first tag or after the last
-// one (pugixml drops it silently), and, in a UTF-8 file, bytes that are not UTF-8 (they would come back
+// one (pugixml drops it silently), a bare "&" or an unknown entity (pugixml keeps it as text), and, in a
+// UTF-8 file, bytes that are not UTF-8 (they would come back
 // changed at the next save). `utf8Fault` receives the offset of the first invalid UTF-8 sequence, to be
 // reported only when the parser reads the file as UTF-8.
 Fault rawFault(const char *data, std::size_t size, std::ptrdiff_t &utf8Fault)
@@ -137,6 +210,9 @@ Fault rawFault(const char *data, std::size_t size, std::ptrdiff_t &utf8Fault)
             ++text;
         }
         return {static_cast<std::ptrdiff_t>(text), "text after the root element"};
+    }
+    if (const std::ptrdiff_t amp = firstBadAmpersand(data, size); amp >= 0) {
+        return {amp, "an \"&\" that starts no known reference (write it as &amp;)"};
     }
     utf8Fault = firstInvalidUtf8(reinterpret_cast<const unsigned char *>(data), size);
     return {};

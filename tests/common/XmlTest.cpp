@@ -113,6 +113,11 @@ TEST(Xml, FaultsTheParserLetsThroughAreRefused)
         {"Latin-1 byte in UTF-8", "<a>caf\xE9</a>", u"line 1, column 7): bytes that are not UTF-8"},
         {"overlong form", "<a>\xC0\x80</a>", u"bytes that are not UTF-8"},
         {"cut sequence at the end", "<a/><!--\xE2\x82-->", u"bytes that are not UTF-8"},
+        {"bare ampersand", "<a>\n<b m=\"A & B\"/></a>", u"line 2, column 9): an \"&\" that starts no known reference"},
+        {"unknown entity", "<a>&nbsp;</a>", u"line 1, column 4): an \"&\""},
+        {"known references", "<a m=\"&lt;&amp;&quot;&apos;&gt;\">&#233;&#xE9;</a>", u""},
+        {"ampersand in comment and CDATA", "<!-- a & b --><a><![CDATA[x & y]]><?pi & ?></a>", u""},
+        {"declared entities", "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", u""},
         {"byte-order mark and comments", "\xEF\xBB\xBF<a>\xE2\x82\xAC</a>\r\n<!--c-->\r\n", u""},
         {"declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\xE9</a>", u""},
         {"UTF-16 with a byte-order mark", QByteArray("\xFF\xFE<\0a\0/\0>\0", 10), u""},
@@ -130,10 +135,7 @@ TEST(Xml, FaultsTheParserLetsThroughAreRefused)
                     xml::parse(doc, row.content, path);
                 }
                 EXPECT_TRUE(expected.isEmpty()) << row.name << ": accepted";
-                EXPECT_STREQ(xml::root(doc).type() == pugi::node_declaration ? xml::root(doc).next_sibling().name()
-                                                                              : xml::root(doc).name(),
-                             "a")
-                    << row.name;
+                EXPECT_TRUE(doc.child("a")) << row.name << ": the root element is missing";
             } catch (const Error &e) {
                 EXPECT_FALSE(expected.isEmpty()) << row.name << ": " << e.what();
                 EXPECT_TRUE(e.message().contains(expected)) << row.name << ": " << e.what();
