@@ -128,8 +128,7 @@ void TFParGen::FormCreate()
     }
 
     // The height is the user's to change; the width stays.
-    setMinimumSize(ClientWidth, TitleHeight + ButtonPanelHeight + 100);
-    setMaximumSize(ClientWidth, QWIDGETSIZE_MAX);
+    setResizable(QSize(ClientWidth, TitleHeight + ButtonPanelHeight + 100), QSize(ClientWidth, QWIDGETSIZE_MAX));
     resize(ClientWidth, ClientHeight);
     FormResize();
 
@@ -694,14 +693,8 @@ void TFParGen::resizeEvent(QResizeEvent *event)
 
 void TFParGen::FormResize()
 {
-    if (width() != ClientWidth) {
-        resize(ClientWidth, height());
-    }
-    if (P_Buttons) {
-        P_Buttons->setGeometry(0, height() - ButtonPanelHeight, ClientWidth, ButtonPanelHeight);
-    }
     if (P_Panels) {
-        P_Panels->setGeometry(0, TitleHeight, ClientWidth, height() - TitleHeight - ButtonPanelHeight);
+        P_Panels->setGeometry(clientArea());
     }
 }
 

@@ -67,10 +67,33 @@ FrameWindow::FrameWindow(QWidget *parent, int clientWidth, int clientHeight, boo
 void FrameWindow::setClientSize(int width, int height)
 {
     setFixedSize(width, height);
-    P_Title->resize(width, TitleHeight);
+    placePanels();
+}
+
+void FrameWindow::setResizable(const QSize &minimum, const QSize &maximum)
+{
+    setMinimumSize(minimum);
+    setMaximumSize(maximum);
+}
+
+QRect FrameWindow::clientArea() const
+{
+    const int bottom = P_Buttons ? height() - ButtonPanelHeight : height();
+    return QRect(0, TitleHeight, width(), bottom - TitleHeight);
+}
+
+void FrameWindow::placePanels()
+{
+    P_Title->resize(width(), TitleHeight);
     if (P_Buttons) {
-        P_Buttons->setGeometry(0, height - ButtonPanelHeight, width, ButtonPanelHeight);
+        P_Buttons->setGeometry(0, height() - ButtonPanelHeight, width(), ButtonPanelHeight);
     }
+}
+
+void FrameWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placePanels();
 }
 
 void FrameWindow::showStep()

@@ -43,9 +43,21 @@ protected:
     virtual bool FormShow() { return true; }
 
     void showEvent(QShowEvent *event) override;
+    // Keeps the title panel across the top and the button panel at the bottom at any size.
+    void resizeEvent(QResizeEvent *event) override;
 
-    // Resizes the client area and keeps the button panel at the bottom.
+    // Gives the window a fixed client size.
     void setClientSize(int width, int height);
+
+    // Lets the user resize the window between `minimum` and `maximum` (a window that keeps its width
+    // passes the same width in both).
+    void setResizable(const QSize &minimum, const QSize &maximum = QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+
+    // The part of the window between the title panel and the button panel.
+    [[nodiscard]] QRect clientArea() const;
+
+private:
+    void placePanels();
 };
 
 } // namespace ordalis

@@ -119,10 +119,7 @@ void RuleWindow::commitEdits()
 void RuleWindow::resizeEvent(QResizeEvent *event)
 {
     FrameWindow::resizeEvent(event);
-    const QSize size = event->size();
-    P_Title->resize(size.width(), TitleHeight);
-    P_Buttons->setGeometry(0, size.height() - ButtonPanelHeight, size.width(), ButtonPanelHeight);
-    m_tabs->setGeometry(0, TitleHeight, size.width(), size.height() - TitleHeight - ButtonPanelHeight);
+    m_tabs->setGeometry(clientArea());
 }
 
 void RuleWindow::Btn_DelRowClick()

@@ -28,8 +28,7 @@ TFSetAccess::TFSetAccess(QWidget *parent)
     // A system menu and a maximise box, no minimise box; the window grows from its own size.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setMinimumSize(ClientWidth, ClientHeight);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setResizable(QSize(ClientWidth, ClientHeight));
     Set_Lang();
 }
 
