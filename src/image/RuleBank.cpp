@@ -37,6 +37,7 @@ std::uint16_t loadRules(const pugi::xml_node &list, bool uplinkRows, bool variab
     int count = 0;
     for (const pugi::xml_node &node : list.children()) {
         const image::RowAttributes row(node, kRuleAttributes);
+        // The byte-level twin of isLoRaWANRuleEnabled, which the payload check asks.
         if (!row.trimmedUpperIs(Enable, u"Y")) {
             continue;
         }

@@ -2,8 +2,8 @@
 
 #include "AppState.h"
 #include "Error.h"
+#include "ImageReading.h"
 #include "IntReading.h"
-#include "IpAddress.h"
 #include "Xml.h"
 
 #include <QDir>
@@ -32,8 +32,7 @@ PayloadCheck checkUplinkPayload(const QString &fileParGen, const QString &fileLo
     int row = 0;
     for (const pugi::xml_node &node : uplink.children()) {
         // Enabled exactly as the image compilation counts it, so no rule reaches the image unchecked.
-        const bool enabled = trimBlanks(xml::attribute(node, "Enable")).toUpper() == u"Y";
-        if (enabled) {
+        if (image::isLoRaWANRuleEnabled(xml::attribute(node, "Enable"))) {
             const QString numByte = xml::attribute(node, "NumByte");
             const int value = integerReading(numByte);
             if (value < 0 || value > result.payloadSize - 2) {
