@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -50,5 +51,40 @@ pugi::xml_node appendTextElement(pugi::xml_node &parent, const char *name, const
 
 // Writes the document to `path` atomically in the program's layout. Throws Error.
 void save(const pugi::xml_document &doc, const QString &path);
+
+// Walks the attributes of `element` once, in file order, and calls `visit(slot, attribute)` for each
+// whose name is `nameOf(slot)` of a slot below `count`. Rows written by this program hold their
+// attributes in slot order, so the search for a name starts at the slot after the last match and a
+// row costs about one comparison per attribute.
+template <typename NameOf, typename Visit>
+void forEachSlotAttribute(const pugi::xml_node &element, std::size_t count, NameOf nameOf, Visit visit)
+{
+    std::size_t expected = 0;
+    for (pugi::xml_attribute attribute = element.first_attribute();; attribute = attribute.next_attribute()) {
+        const char *name = attribute.name();
+        // The end of the list gives the empty name, which no attribute read from a file has.
+        if (*name == 0 && !attribute) {
+            return;
+        }
+        std::size_t i = expected < count ? expected : 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            // Names are short: comparing them here beats a call per name.
+            const char *a = nameOf(i);
+            const char *b = name;
+            while (*a == *b && *a != 0) {
+                ++a;
+                ++b;
+            }
+            if (*a == *b) {
+                visit(i, attribute);
+                expected = i + 1;
+                break;
+            }
+            if (++i == count) {
+                i = 0;
+            }
+        }
+    }
+}
 
 } // namespace ordalis::xml

@@ -1,6 +1,7 @@
 #include "RowAttributes.h"
 
 #include "IntReading.h"
+#include "Xml.h"
 
 #include <cstring>
 #include <string_view>
@@ -8,13 +9,6 @@
 namespace ordalis::image {
 
 namespace {
-
-// Most attributes are found at the slot expected next, so the first letter rejects nearly every
-// other slot before the full comparison.
-inline bool sameName(const char *expected, const char *name)
-{
-    return expected[0] == name[0] && std::strcmp(expected, name) == 0;
-}
 
 char upperAscii(char c)
 {
@@ -54,33 +48,14 @@ bool asciiUpperIs(const char *text, qsizetype length, QStringView upper)
 RowAttributes::RowAttributes(const pugi::xml_node &row, std::span<const char *const> names)
 {
     const std::size_t count = std::min(names.size(), kMaxSlots);
-    std::size_t expected = 0;
-    for (pugi::xml_attribute attribute = row.first_attribute();; attribute = attribute.next_attribute()) {
-        const char *name = attribute.name();
-        // The end of the list gives the empty name, which no attribute read from a file has.
-        if (*name == 0 && !attribute) {
-            break;
-        }
-        // Rows written by the editing windows hold their attributes in slot order, so the search
-        // starts at the slot after the last match.
-        std::size_t slot = count;
-        std::size_t i = expected < count ? expected : 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            if (sameName(names[i], name)) {
-                slot = i;
-                break;
-            }
-            if (++i == count) {
-                i = 0;
-            }
-        }
-        if (slot < count) {
+    // The first of a repeated name counts.
+    xml::forEachSlotAttribute(
+        row, count, [names](std::size_t slot) { return names[slot]; },
+        [this](std::size_t slot, const pugi::xml_attribute &attribute) {
             if (!m_values[slot]) {
                 m_values[slot] = attribute.value();
             }
-            expected = slot + 1;
-        }
-    }
+        });
 }
 
 Utf8Text RowAttributes::text(std::size_t slot) const

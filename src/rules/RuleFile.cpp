@@ -33,19 +33,6 @@ const QString &noText()
     return text;
 }
 
-// Attribute names are short; comparing them here beats a call per name.
-inline bool sameText(const char *a, const char *b)
-{
-    while (*a == *b) {
-        if (*a == 0) {
-            return true;
-        }
-        ++a;
-        ++b;
-    }
-    return false;
-}
-
 // The text of one attribute in the row read before, to be shared by the next row when equal.
 struct Previous
 {
@@ -198,41 +185,21 @@ ListRead readList(const pugi::xml_node &list, RuleTable &table, std::span<const 
             QString *fields = loading.cells() + qsizetype(loading.rows) * width;
             std::uint64_t seen = 0;
             bool keyBlank = true; // an absent key field is empty
-            std::size_t expected = 0;
-            // One walk over the row's attributes in file order; rows written by this program hold
-            // them in the order of `attributes`, so the search starts after the last match.
-            for (pugi::xml_attribute attribute = node.first_attribute();; attribute = attribute.next_attribute()) {
-                const char *name = attribute.name();
-                // The end of the list gives the empty name, which no attribute read from a file has.
-                if (*name == 0 && !attribute) {
-                    break;
-                }
-                std::size_t slot = count;
-                std::size_t i = expected < count ? expected : 0;
-                for (std::size_t k = 0; k < count; ++k) {
-                    if (sameText(attributes[i].name, name)) {
-                        slot = i;
-                        break;
+            // One walk over the row's attributes in file order; the first of a repeated name counts.
+            xml::forEachSlotAttribute(
+                node, count, [attributes](std::size_t slot) { return attributes[slot].name; },
+                [&](std::size_t slot, const pugi::xml_attribute &attribute) {
+                    const std::uint64_t bit = std::uint64_t(1) << slot;
+                    if ((seen & bit) != 0 || (wanted & bit) == 0) {
+                        return;
                     }
-                    if (++i == count) {
-                        i = 0;
+                    seen |= bit;
+                    const char *raw = attribute.value();
+                    setText(fields[attributes[slot].column - 1], raw, previous[slot]);
+                    if (slot == keySlot) {
+                        keyBlank = isBlankUtf8(raw);
                     }
-                }
-                if (slot == count) {
-                    continue;
-                }
-                expected = slot + 1;
-                const std::uint64_t bit = std::uint64_t(1) << slot;
-                if ((seen & bit) != 0 || (wanted & bit) == 0) {
-                    continue;
-                }
-                seen |= bit;
-                const char *raw = attribute.value();
-                setText(fields[attributes[slot].column - 1], raw, previous[slot]);
-                if (slot == keySlot) {
-                    keyBlank = isBlankUtf8(raw);
-                }
-            }
+                });
             if (const std::uint64_t missing = wanted & ~seen) {
                 for (std::size_t i = 0; i < count; ++i) {
                     if ((missing & (std::uint64_t(1) << i)) != 0) {
