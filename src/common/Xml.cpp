@@ -365,6 +365,16 @@ std::optional<QString> childText(const pugi::xml_node &parent, const char *name)
     return text(child);
 }
 
+pugi::xml_node requiredChild(const pugi::xml_node &parent, const char *name, const QString &file)
+{
+    const pugi::xml_node child = parent.child(name);
+    if (!child) {
+        throw Error(u"The file %1 has no element %2 under its root element"_s.arg(QDir::toNativeSeparators(file),
+                                                                                  QString::fromUtf8(name)));
+    }
+    return child;
+}
+
 QString attribute(const pugi::xml_node &node, const char *name)
 {
     return fromUtf8(node.attribute(name).value());

@@ -29,6 +29,10 @@ void parse(pugi::xml_document &doc, const QByteArray &content, const QString &na
 // The text of the child element `name` of `parent`, or nothing when that child is missing.
 [[nodiscard]] std::optional<QString> childText(const pugi::xml_node &parent, const char *name);
 
+// The child element `name` of `parent`, which the file's format requires. Throws Error naming `file`
+// and the element when it is missing.
+[[nodiscard]] pugi::xml_node requiredChild(const pugi::xml_node &parent, const char *name, const QString &file);
+
 // An attribute's value; empty for a missing attribute.
 [[nodiscard]] QString attribute(const pugi::xml_node &node, const char *name);
 

@@ -168,16 +168,6 @@ void readConversion(const RowReader &row, ModbusRequestTable::Record &record)
     record.topicIndex = static_cast<std::uint16_t>(row.guarded(Index_Topic));
 }
 
-pugi::xml_node requiredList(const pugi::xml_node &root, const char *name, const QString &path)
-{
-    const pugi::xml_node list = root.child(name);
-    if (!list) {
-        throw Error(u"The file %1 cannot be compiled: its root element has no element %2."_s.arg(
-            QDir::toNativeSeparators(path), xml::fromUtf8(name)));
-    }
-    return list;
-}
-
 } // namespace
 
 void ModbusRequestTable::Init_Modbus_Requests()
@@ -192,8 +182,8 @@ void ModbusRequestTable::Load_Modbus_Requests(const QString &path, ParameterBank
     pugi::xml_document doc;
     if (xml::load(doc, path)) {
         const pugi::xml_node root = xml::root(doc);
-        const pugi::xml_node readList = requiredList(root, "Modbus_Read", path);
-        const pugi::xml_node writeList = requiredList(root, "Modbus_Write", path);
+        const pugi::xml_node readList = xml::requiredChild(root, "Modbus_Read", path);
+        const pugi::xml_node writeList = xml::requiredChild(root, "Modbus_Write", path);
         for (const bool writeRows : {false, true}) {
             const pugi::xml_node &list = writeRows ? writeList : readList;
             int rowNumber = 0;

@@ -68,16 +68,6 @@ std::uint16_t loadRules(const pugi::xml_node &list, bool uplinkRows, bool variab
     return static_cast<std::uint16_t>(count);
 }
 
-pugi::xml_node requiredList(const pugi::xml_node &root, const char *name, const QString &path)
-{
-    const pugi::xml_node list = root.child(name);
-    if (!list) {
-        throw Error(u"The file %1 cannot be compiled: its root element has no element %2."_s.arg(
-            QDir::toNativeSeparators(path), xml::fromUtf8(name)));
-    }
-    return list;
-}
-
 void putEntry(ImageBuffer<bank::kRuleHeaderPartSize> &image, int offset, const RuleBank::Entry &entry)
 {
     image.put16(offset + 0, entry.startByte);
@@ -112,8 +102,8 @@ void RuleBank::Load_LoRaWAN_Rules(std::uint32_t ruleBankAddress, const QString &
         return;
     }
     const pugi::xml_node root = xml::root(doc);
-    const pugi::xml_node uplinkList = requiredList(root, "LoRaWAN_Uplink", path);
-    const pugi::xml_node downlinkList = requiredList(root, "LoRaWAN_Downlink", path);
+    const pugi::xml_node uplinkList = xml::requiredChild(root, "LoRaWAN_Uplink", path);
+    const pugi::xml_node downlinkList = xml::requiredChild(root, "LoRaWAN_Downlink", path);
     const bool variableFPort = header.variableFPort == 1;
     header.uplinkCount = loadRules(uplinkList, true, variableFPort, uplink, path);
     header.downlinkCount = loadRules(downlinkList, false, variableFPort, downlink, path);

@@ -134,16 +134,6 @@ private:
 
 } // namespace
 
-pugi::xml_node findList(const pugi::xml_node &root, const char *listName, const QString &file)
-{
-    const pugi::xml_node list = root.child(listName);
-    if (!list) {
-        throw Error(u"The file %1 has no element %2 under its root element"_s.arg(QDir::toNativeSeparators(file),
-                                                                                  QString::fromUtf8(listName)));
-    }
-    return list;
-}
-
 ListRead readList(const pugi::xml_node &list, RuleTable &table, std::span<const Attribute> attributes)
 {
     Q_ASSERT(attributes.size() <= kMaxAttributes);
@@ -249,8 +239,8 @@ RulesLoad loadLists(const QString &file, const std::array<ListSpec, 2> &lists, R
     }
     const pugi::xml_node root = xml::root(doc);
     // Both lists must be there before either table changes.
-    const pugi::xml_node firstList = findList(root, lists[0].name, file);
-    const pugi::xml_node secondList = findList(root, lists[1].name, file);
+    const pugi::xml_node firstList = xml::requiredChild(root, lists[0].name, file);
+    const pugi::xml_node secondList = xml::requiredChild(root, lists[1].name, file);
     result.surplus = readList(firstList, first, lists[0].attributes).surplus +
                      readList(secondList, second, lists[1].attributes).surplus;
     result.found = true;

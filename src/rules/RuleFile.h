@@ -25,9 +25,6 @@ struct Attribute
     int column;
 };
 
-// The list element `listName` under `root`. Throws Error naming `file` when there is none.
-[[nodiscard]] pugi::xml_node findList(const pugi::xml_node &root, const char *listName, const QString &file);
-
 // What reading one list gave.
 struct ListRead
 {

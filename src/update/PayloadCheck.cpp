@@ -1,12 +1,10 @@
 #include "PayloadCheck.h"
 
 #include "AppState.h"
-#include "Error.h"
 #include "ImageReading.h"
 #include "IntReading.h"
 #include "Xml.h"
 
-#include <QDir>
 
 namespace ordalis {
 
@@ -25,10 +23,7 @@ PayloadCheck checkUplinkPayload(const QString &fileParGen, const QString &fileLo
     if (!xml::load(doc, fileLoRaWANRules)) {
         return result;
     }
-    const pugi::xml_node uplink = xml::root(doc).child("LoRaWAN_Uplink");
-    if (!uplink) {
-        throw Error(u"The file %1 holds no LoRaWAN_Uplink list"_s.arg(QDir::toNativeSeparators(fileLoRaWANRules)));
-    }
+    const pugi::xml_node uplink = xml::requiredChild(xml::root(doc), "LoRaWAN_Uplink", fileLoRaWANRules);
     int row = 0;
     for (const pugi::xml_node &node : uplink.children()) {
         // Enabled exactly as the image compilation counts it, so no rule reaches the image unchecked.
