@@ -1,6 +1,6 @@
 // Compiling a full configuration (every table full) against merely parsing its three files.
-#include "Compile.h"
-#include "Xml.h"
+#include "image/Compile.h"
+#include "common/Xml.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,14 +2,14 @@
 // grids must not make a full configuration noticeably slower to open than an empty one (counter
 // "ratio", full over empty, medians of the openings).
 
-#include "AppState.h"
-#include "LangTexts.h"
-#include "LoRaWANRules.h"
-#include "Messages.h"
-#include "ModbusRequests.h"
-#include "RuleGrid.h"
-#include "ULoRa_Set_Access.h"
-#include "USetAccess.h"
+#include "base/AppState.h"
+#include "base/Texts.h"
+#include "rules/LoRaWANRules.h"
+#include "common/Messages.h"
+#include "rules/ModbusRequests.h"
+#include "rules/ui/RuleGrid.h"
+#include "rules/ui/LoRaWANRulesWindow.h"
+#include "rules/ui/ModbusRequestsWindow.h"
 
 #include <QApplication>
 #include <QDir>

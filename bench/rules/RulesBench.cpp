@@ -1,7 +1,7 @@
 // Loading and checking full rules files, next to the time pugixml alone takes to parse them.
 
-#include "LoRaWANRules.h"
-#include "ModbusRequests.h"
+#include "rules/LoRaWANRules.h"
+#include "rules/ModbusRequests.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "CommCheck.h"
+#include "comm_settings/CommCheck.h"
 
-#include "DataRates.h"
-#include "IntReading.h"
-#include "LangTexts.h"
+#include "comm_settings/DataRates.h"
+#include "common/IntReading.h"
+#include "base/Texts.h"
 
 namespace ordalis {
 

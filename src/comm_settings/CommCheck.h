@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommParams.h"
+#include "comm_settings/CommParams.h"
 
 #include <QString>
 

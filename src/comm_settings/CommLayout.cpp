@@ -1,4 +1,4 @@
-#include "CommLayout.h"
+#include "comm_settings/CommLayout.h"
 
 namespace ordalis {
 

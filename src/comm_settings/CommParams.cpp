@@ -1,9 +1,9 @@
-#include "CommParams.h"
+#include "comm_settings/CommParams.h"
 
-#include "AtomicFile.h"
-#include "DataRates.h"
-#include "IntReading.h"
-#include "Xml.h"
+#include "common/AtomicFile.h"
+#include "comm_settings/DataRates.h"
+#include "common/IntReading.h"
+#include "common/Xml.h"
 
 #include <optional>
 

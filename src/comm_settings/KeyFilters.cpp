@@ -1,4 +1,4 @@
-#include "KeyFilters.h"
+#include "comm_settings/KeyFilters.h"
 
 #include <QStringList>
 

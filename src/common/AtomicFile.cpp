@@ -1,6 +1,6 @@
-#include "AtomicFile.h"
+#include "common/AtomicFile.h"
 
-#include "Error.h"
+#include "common/Error.h"
 
 #include <QDir>
 #include <QSaveFile>

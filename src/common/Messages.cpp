@@ -1,6 +1,6 @@
-#include "Messages.h"
+#include "common/Messages.h"
 
-#include "Error.h"
+#include "common/Error.h"
 
 #include <QStringList>
 

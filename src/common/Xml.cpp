@@ -1,7 +1,7 @@
-#include "Xml.h"
+#include "common/Xml.h"
 
-#include "AtomicFile.h"
-#include "Error.h"
+#include "common/AtomicFile.h"
+#include "common/Error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "BankDump.h"
+#include "image/BankDump.h"
 
-#include "BankLayout.h"
-#include "Error.h"
+#include "image/BankLayout.h"
+#include "common/Error.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DumpTree.h"
+#include "image/DumpTree.h"
 
 #include <QByteArray>
 

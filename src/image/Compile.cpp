@@ -1,12 +1,12 @@
-#include "Compile.h"
+#include "image/Compile.h"
 
-#include "AtomicFile.h"
-#include "BankLayout.h"
-#include "Error.h"
-#include "ModbusRequestTable.h"
-#include "ParGenLoader.h"
-#include "ParameterBank.h"
-#include "RuleBank.h"
+#include "common/AtomicFile.h"
+#include "image/BankLayout.h"
+#include "common/Error.h"
+#include "image/ModbusRequestTable.h"
+#include "image/ParGenLoader.h"
+#include "image/ParameterBank.h"
+#include "image/RuleBank.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "DumpTree.h"
+#include "image/DumpTree.h"
 
 #include <QJsonArray>
 

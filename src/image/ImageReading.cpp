@@ -1,8 +1,8 @@
-#include "ImageReading.h"
+#include "image/ImageReading.h"
 
-#include "TextTrim.h"
+#include "common/TextTrim.h"
 
-#include "IntReading.h"
+#include "common/IntReading.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
-#include "ModbusRequestTable.h"
+#include "image/ModbusRequestTable.h"
 
-#include "Error.h"
-#include "ImageBuffer.h"
-#include "ImageReading.h"
-#include "IntReading.h"
-#include "ParameterBank.h"
-#include "RowAttributes.h"
-#include "Xml.h"
+#include "common/Error.h"
+#include "image/ImageBuffer.h"
+#include "image/ImageReading.h"
+#include "common/IntReading.h"
+#include "image/ParameterBank.h"
+#include "image/RowAttributes.h"
+#include "common/Xml.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BankLayout.h"
+#include "image/BankLayout.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "ParGenLoader.h"
+#include "image/ParGenLoader.h"
 
-#include "Error.h"
-#include "ImageReading.h"
-#include "IntReading.h"
-#include "ParameterBank.h"
-#include "RuleBank.h"
-#include "Xml.h"
+#include "common/Error.h"
+#include "image/ImageReading.h"
+#include "common/IntReading.h"
+#include "image/ParameterBank.h"
+#include "image/RuleBank.h"
+#include "common/Xml.h"
 
 #include <QDir>
 

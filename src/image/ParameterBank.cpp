@@ -1,8 +1,8 @@
-#include "ParameterBank.h"
+#include "image/ParameterBank.h"
 
-#include "BankLayout.h"
-#include "ImageBuffer.h"
-#include "ImageReading.h"
+#include "image/BankLayout.h"
+#include "image/ImageBuffer.h"
+#include "image/ImageReading.h"
 
 namespace ordalis {
 

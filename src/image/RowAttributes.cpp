@@ -1,7 +1,7 @@
-#include "RowAttributes.h"
+#include "image/RowAttributes.h"
 
-#include "IntReading.h"
-#include "Xml.h"
+#include "common/IntReading.h"
+#include "common/Xml.h"
 
 #include <cstring>
 #include <string_view>

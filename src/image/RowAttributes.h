@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImageReading.h"
+#include "image/ImageReading.h"
 
 #include <QStringView>
 

@@ -1,10 +1,10 @@
-#include "RuleBank.h"
+#include "image/RuleBank.h"
 
-#include "Error.h"
-#include "ImageBuffer.h"
-#include "ImageReading.h"
-#include "RowAttributes.h"
-#include "Xml.h"
+#include "common/Error.h"
+#include "image/ImageBuffer.h"
+#include "image/ImageReading.h"
+#include "image/RowAttributes.h"
+#include "common/Xml.h"
 
 #include <QDir>
 

@@ -1,10 +1,10 @@
-#include "LoRaWANRules.h"
+#include "rules/LoRaWANRules.h"
 
-#include "Error.h"
-#include "IntReading.h"
-#include "RuleFile.h"
-#include "RuleText.h"
-#include "Xml.h"
+#include "common/Error.h"
+#include "common/IntReading.h"
+#include "rules/RuleFile.h"
+#include "rules/RuleText.h"
+#include "common/Xml.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RuleCheckFailure.h"
-#include "RuleTable.h"
-#include "RulesLoad.h"
+#include "rules/RuleCheckFailure.h"
+#include "rules/RuleTable.h"
+#include "rules/RulesLoad.h"
 
 #include <QString>
 

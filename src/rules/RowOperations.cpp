@@ -1,10 +1,10 @@
-#include "RowOperations.h"
+#include "rules/RowOperations.h"
 
-#include "AppState.h"
-#include "LangTexts.h"
-#include "Messages.h"
-#include "RuleTable.h"
-#include "RuleText.h"
+#include "base/AppState.h"
+#include "base/Texts.h"
+#include "common/Messages.h"
+#include "rules/RuleTable.h"
+#include "rules/RuleText.h"
 
 namespace ordalis {
 

@@ -1,6 +1,6 @@
-#include "RuleCheckFailure.h"
+#include "rules/RuleCheckFailure.h"
 
-#include "LangTexts.h"
+#include "base/Texts.h"
 
 namespace ordalis {
 

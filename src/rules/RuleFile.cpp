@@ -1,9 +1,9 @@
-#include "RuleFile.h"
+#include "rules/RuleFile.h"
 
-#include "Error.h"
-#include "RuleTable.h"
-#include "RuleText.h"
-#include "Xml.h"
+#include "common/Error.h"
+#include "rules/RuleTable.h"
+#include "rules/RuleText.h"
+#include "common/Xml.h"
 
 #include <QDir>
 

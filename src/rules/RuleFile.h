@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RulesLoad.h"
+#include "rules/RulesLoad.h"
 
 #include <QString>
 

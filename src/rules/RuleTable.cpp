@@ -1,7 +1,7 @@
-#include "RuleTable.h"
+#include "rules/RuleTable.h"
 
-#include "LangTexts.h"
-#include "RuleText.h"
+#include "base/Texts.h"
+#include "rules/RuleText.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IntReading.h"
-#include "TextTrim.h"
+#include "common/IntReading.h"
+#include "common/TextTrim.h"
 
 #include <QStringView>
 

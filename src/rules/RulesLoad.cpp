@@ -1,6 +1,6 @@
-#include "RulesLoad.h"
+#include "rules/RulesLoad.h"
 
-#include "LangTexts.h"
+#include "base/Texts.h"
 
 namespace ordalis {
 

@@ -1,6 +1,6 @@
-#include "EchoClient.h"
+#include "update/EchoClient.h"
 
-#include "IpAddress.h"
+#include "update/IpAddress.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "EchoClient.h"
+#include "update/EchoClient.h"
 
-#include "IcmpPacket.h"
+#include "update/IcmpPacket.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "EchoClient.h"
+#include "update/EchoClient.h"
 
 #include <QString>
 

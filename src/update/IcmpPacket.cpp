@@ -1,4 +1,4 @@
-#include "IcmpPacket.h"
+#include "update/IcmpPacket.h"
 
 namespace ordalis::icmp {
 

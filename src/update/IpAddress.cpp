@@ -1,7 +1,7 @@
-#include "IpAddress.h"
+#include "update/IpAddress.h"
 
-#include "IntReading.h"
-#include "TextTrim.h"
+#include "common/IntReading.h"
+#include "common/TextTrim.h"
 
 namespace ordalis {
 

@@ -1,9 +1,9 @@
-#include "PayloadCheck.h"
+#include "update/PayloadCheck.h"
 
-#include "AppState.h"
-#include "ImageReading.h"
-#include "IntReading.h"
-#include "Xml.h"
+#include "base/AppState.h"
+#include "image/ImageReading.h"
+#include "common/IntReading.h"
+#include "common/Xml.h"
 
 
 namespace ordalis {

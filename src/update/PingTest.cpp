@@ -1,4 +1,4 @@
-#include "PingTest.h"
+#include "update/PingTest.h"
 
 #include <QElapsedTimer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EchoClient.h"
+#include "update/EchoClient.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "UpdaterJob.h"
+#include "update/UpdaterJob.h"
 
-#include "AppState.h"
-#include "AtomicFile.h"
-#include "Error.h"
-#include "Xml.h"
+#include "base/AppState.h"
+#include "common/AtomicFile.h"
+#include "common/Error.h"
+#include "common/Xml.h"
 
 namespace ordalis {
 

@@ -1,4 +1,4 @@
-#include "UpdaterLaunch.h"
+#include "update/UpdaterLaunch.h"
 
 #include <QDir>
 #include <QElapsedTimer>

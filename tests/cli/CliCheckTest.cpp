@@ -1,4 +1,4 @@
-#include "CommParams.h"
+#include "comm_settings/CommParams.h"
 #include "TestWorkspace.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "AppState.h"
-#include "CommCheck.h"
+#include "base/AppState.h"
+#include "comm_settings/CommCheck.h"
 
-#include "DataRates.h"
+#include "comm_settings/DataRates.h"
 #include "TestWorkspace.h"
 
 #include <gtest/gtest.h>

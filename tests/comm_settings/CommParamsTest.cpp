@@ -1,7 +1,7 @@
-#include "CommParams.h"
+#include "comm_settings/CommParams.h"
 
-#include "DataRates.h"
-#include "Error.h"
+#include "comm_settings/DataRates.h"
+#include "common/Error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "DataRates.h"
+#include "comm_settings/DataRates.h"
 
 #include <gtest/gtest.h>
 

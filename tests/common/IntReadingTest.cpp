@@ -1,4 +1,4 @@
-#include "IntReading.h"
+#include "common/IntReading.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
-#include "Error.h"
-#include "Messages.h"
+#include "common/Error.h"
+#include "common/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Error.h"
-#include "Xml.h"
+#include "common/Error.h"
+#include "common/Xml.h"
 
 #include <QFile>
 #include <QTemporaryDir>

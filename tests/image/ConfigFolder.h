@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Compile.h"
+#include "image/Compile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,5 @@
 #include "ConfigFolder.h"
-#include "Error.h"
+#include "common/Error.h"
 #include "ExpectedImage.h"
 
 #include <gtest/gtest.h>

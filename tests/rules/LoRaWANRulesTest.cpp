@@ -1,7 +1,7 @@
-#include "LoRaWANRules.h"
+#include "rules/LoRaWANRules.h"
 
-#include "AppState.h"
-#include "Error.h"
+#include "base/AppState.h"
+#include "common/Error.h"
 #include "RulePrinters.h"
 #include "TestWorkspace.h"
 

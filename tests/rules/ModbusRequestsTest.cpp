@@ -1,7 +1,7 @@
-#include "ModbusRequests.h"
+#include "rules/ModbusRequests.h"
 
-#include "AppState.h"
-#include "Error.h"
+#include "base/AppState.h"
+#include "common/Error.h"
 #include "RulePrinters.h"
 #include "TestWorkspace.h"
 

@@ -1,10 +1,10 @@
-#include "RowOperations.h"
+#include "rules/RowOperations.h"
 
-#include "AppState.h"
-#include "LoRaWANRules.h"
-#include "Messages.h"
-#include "ModbusRequests.h"
-#include "RuleTable.h"
+#include "base/AppState.h"
+#include "rules/LoRaWANRules.h"
+#include "common/Messages.h"
+#include "rules/ModbusRequests.h"
+#include "rules/RuleTable.h"
 #include "TestWorkspace.h"
 
 #include <gtest/gtest.h>

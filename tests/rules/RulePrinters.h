@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RuleCheckFailure.h"
+#include "rules/RuleCheckFailure.h"
 
 #include <ostream>
 

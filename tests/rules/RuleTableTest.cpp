@@ -1,9 +1,9 @@
-#include "RuleTable.h"
-#include "LoRaWANRules.h"
-#include "ModbusRequests.h"
-#include "RowOperations.h"
+#include "rules/RuleTable.h"
+#include "rules/LoRaWANRules.h"
+#include "rules/ModbusRequests.h"
+#include "rules/RowOperations.h"
 
-#include "Messages.h"
+#include "common/Messages.h"
 #include "TestWorkspace.h"
 
 #include <QAbstractItemModelTester>

@@ -1,7 +1,7 @@
 #include "TestWorkspace.h"
 
-#include "AppState.h"
-#include "LangTexts.h"
+#include "base/AppState.h"
+#include "base/Texts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "IpAddress.h"
-#include "EchoClient.h"
+#include "update/IpAddress.h"
+#include "update/EchoClient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PayloadCheck.h"
+#include "update/PayloadCheck.h"
 
-#include "AppState.h"
-#include "Error.h"
+#include "base/AppState.h"
+#include "common/Error.h"
 #include "TestWorkspace.h"
 
 #include <gtest/gtest.h>

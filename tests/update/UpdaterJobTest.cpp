@@ -1,9 +1,9 @@
-#include "UpdaterJob.h"
+#include "update/UpdaterJob.h"
 
-#include "AppState.h"
-#include "Error.h"
+#include "base/AppState.h"
+#include "common/Error.h"
 #include "TestWorkspace.h"
-#include "Xml.h"
+#include "common/Xml.h"
 
 #include <QDir>
 

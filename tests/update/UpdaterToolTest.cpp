@@ -1,5 +1,5 @@
 #include "ToolRunner.h"
-#include "UpdaterJob.h"
+#include "update/UpdaterJob.h"
 
 #include <QTemporaryDir>
 

@@ -1,13 +1,13 @@
 #include "Commands.h"
 
-#include "AppState.h"
-#include "CommCheck.h"
-#include "CommParams.h"
-#include "Error.h"
-#include "LangTexts.h"
-#include "LoRaWANRules.h"
-#include "ModbusRequests.h"
-#include "PayloadCheck.h"
+#include "base/AppState.h"
+#include "comm_settings/CommCheck.h"
+#include "comm_settings/CommParams.h"
+#include "common/Error.h"
+#include "base/Texts.h"
+#include "rules/LoRaWANRules.h"
+#include "rules/ModbusRequests.h"
+#include "update/PayloadCheck.h"
 
 #include <QDir>
 #include <QFileInfo>

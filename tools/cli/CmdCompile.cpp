@@ -1,8 +1,8 @@
 #include "Commands.h"
 
-#include "AppState.h"
-#include "Compile.h"
-#include "Error.h"
+#include "base/AppState.h"
+#include "image/Compile.h"
+#include "common/Error.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "Commands.h"
 
-#include "BankDump.h"
-#include "Error.h"
+#include "image/BankDump.h"
+#include "common/Error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "Commands.h"
 
-#include "AppState.h"
-#include "Error.h"
-#include "LangTexts.h"
-#include "LanguageFile.h"
-#include "Startup.h"
-#include "Workspace.h"
+#include "base/AppState.h"
+#include "common/Error.h"
+#include "base/Texts.h"
+#include "base/LanguageFile.h"
+#include "base/Startup.h"
+#include "base/Workspace.h"
 
 #include <QCoreApplication>
 #include <QDir>

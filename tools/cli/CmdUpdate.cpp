@@ -1,15 +1,15 @@
 #include "Commands.h"
 
-#include "AppState.h"
-#include "Compile.h"
-#include "EchoClient.h"
-#include "Error.h"
-#include "IpAddress.h"
-#include "LangTexts.h"
-#include "PayloadCheck.h"
-#include "PingTest.h"
-#include "UpdaterJob.h"
-#include "UpdaterLaunch.h"
+#include "base/AppState.h"
+#include "image/Compile.h"
+#include "update/EchoClient.h"
+#include "common/Error.h"
+#include "update/IpAddress.h"
+#include "base/Texts.h"
+#include "update/PayloadCheck.h"
+#include "update/PingTest.h"
+#include "update/UpdaterJob.h"
+#include "update/UpdaterLaunch.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "ULoRa_Set_Access.h"
+#include "rules/ui/LoRaWANRulesWindow.h"
 
-#include "FlatButton.h"
-#include "LangTexts.h"
+#include "common/ui/FlatButton.h"
+#include "base/Texts.h"
 #include "RuleWindowFixture.h"
 
 #include <QHeaderView>

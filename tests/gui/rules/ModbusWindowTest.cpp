@@ -1,6 +1,6 @@
-#include "USetAccess.h"
+#include "rules/ui/ModbusRequestsWindow.h"
 
-#include "LangTexts.h"
+#include "base/Texts.h"
 #include "RuleWindowFixture.h"
 
 #include <QComboBox>

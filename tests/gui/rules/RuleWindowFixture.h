@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AppState.h"
-#include "Messages.h"
-#include "RuleGrid.h"
-#include "RuleTable.h"
+#include "base/AppState.h"
+#include "common/Messages.h"
+#include "rules/ui/RuleGrid.h"
+#include "rules/RuleTable.h"
 #include "TestWorkspace.h"
 
 #include <QApplication>

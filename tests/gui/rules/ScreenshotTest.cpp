@@ -1,5 +1,5 @@
-#include "ULoRa_Set_Access.h"
-#include "USetAccess.h"
+#include "rules/ui/LoRaWANRulesWindow.h"
+#include "rules/ui/ModbusRequestsWindow.h"
 
 #include "RuleWindowFixture.h"
 

@@ -1,0 +1,97 @@
+#include "app/NewConfigurationDialog.h"
+
+#include "base/AppState.h"
+#include "common/ui/FlatButton.h"
+#include "base/Texts.h"
+#include "common/Messages.h"
+#include "base/Workspace.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace ordalis {
+
+using namespace Qt::StringLiterals;
+
+TFNew_Project::TFNew_Project(QWidget *parent) : FrameWindow(parent, 331, 162)
+{
+    L_SW_Code->setText(appState().Model_Code);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(u"Label1"_s);
+    Label1->move(16, 70);
+
+    E_New_Proj = new QLineEdit(this);
+    E_New_Proj->setObjectName(u"E_New_Proj"_s);
+    E_New_Proj->setGeometry(16, 94, 297, E_New_Proj->sizeHint().height());
+    E_New_Proj->installEventFilter(this);
+
+    Btn_OK = new FlatButton(P_Buttons);
+    Btn_OK->setObjectName(u"Btn_OK"_s);
+    Btn_OK->setGeometry(85, 6, 110, 28);
+    Btn_Cancel = new FlatButton(P_Buttons);
+    Btn_Cancel->setObjectName(u"Btn_Cancel"_s);
+    Btn_Cancel->setGeometry(203, 6, 110, 28);
+    // Enter is handled by the name field alone, so OK never runs twice for one key.
+    for (QPushButton *button : {Btn_OK, Btn_Cancel}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    connect(Btn_OK, &QPushButton::clicked, this, [this] { runGuarded([this] { Btn_OKClick(); }); });
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Set_Lang();
+}
+
+void TFNew_Project::Set_Lang()
+{
+    setWindowTitle(tx(100));
+    L_SW_Desc->setText(tx(101));
+    L_SW_Desc->adjustSize();
+    Label1->setText(tx(102));
+    Label1->adjustSize();
+    E_New_Proj->setToolTip(tx(108));
+    Btn_OK->setText(tx(103));
+    Btn_OK->setToolTip(tx(109));
+    Btn_Cancel->setText(tx(104));
+    Btn_Cancel->setToolTip(tx(110));
+}
+
+bool TFNew_Project::FormShow()
+{
+    E_New_Proj->clear();
+    E_New_Proj->setFocus();
+    return true;
+}
+
+void TFNew_Project::Btn_OKClick()
+{
+    // The name exactly as typed: blanks are part of a folder name.
+    const int failure = Create_Configuration(E_New_Proj->text());
+    if (failure != 0) {
+        messages().error(tx(failure));
+        return;
+    }
+    accept();
+}
+
+bool TFNew_Project::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == E_New_Proj && event->type() == QEvent::KeyPress) {
+        return E_New_ProjKeyPress(static_cast<QKeyEvent *>(event));
+    }
+    return FrameWindow::eventFilter(watched, event);
+}
+
+bool TFNew_Project::E_New_ProjKeyPress(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        return false;
+    }
+    runGuarded([this] { Btn_OKClick(); });
+    return true;
+}
+
+} // namespace ordalis

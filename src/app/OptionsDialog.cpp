@@ -1,0 +1,321 @@
+#include "app/OptionsDialog.h"
+
+#include "base/AppState.h"
+#include "common/ui/FlatButton.h"
+#include "base/Texts.h"
+#include "base/LanguageFile.h"
+#include "base/LanguageList.h"
+#include "common/Messages.h"
+#include "base/VersionCheck.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTabWidget>
+
+namespace ordalis {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int ClientWidth = 509;
+constexpr int ClientHeight = 373;
+constexpr int FlagSize = 48;
+
+// Where the picture and the label of each language slot stand on the language page.
+constexpr QPoint FlagPlaces[TFSoftOptions::SlotCount] = {{24, 40},  {26, 94},  {24, 148},
+                                                         {254, 40}, {254, 94}, {254, 148}};
+constexpr QPoint NamePlaces[TFSoftOptions::SlotCount] = {{80, 56},  {80, 110},  {80, 164},
+                                                         {310, 56}, {310, 110}, {310, 164}};
+
+QLabel *makeLabel(QWidget *parent, const QString &name, QPoint place)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->move(place);
+    return label;
+}
+
+QCheckBox *makeCheck(QWidget *parent, const QString &name, QPoint place)
+{
+    auto *check = new QCheckBox(parent);
+    check->setObjectName(name);
+    check->move(place);
+    return check;
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *button = new FlatButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+void setLabelText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+// The first of `files` that holds a picture, or a null picture.
+QPixmap firstPicture(const QStringList &files)
+{
+    for (const QString &file : files) {
+        QPixmap picture;
+        if (picture.load(file)) {
+            return picture;
+        }
+    }
+    return QPixmap();
+}
+
+} // namespace
+
+TFSoftOptions::TFSoftOptions(QWidget *parent) : FrameWindow(parent, ClientWidth, ClientHeight)
+{
+    // FormCreate
+    setObjectName(u"FSoftOptions"_s);
+    L_SW_Code->setText(appState().Model_Code);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(u"PageControl1"_s);
+    PageControl1->setGeometry(0, TitleHeight, ClientWidth, ClientHeight - TitleHeight - ButtonPanelHeight);
+    const auto page = [this](const QString &name) {
+        auto *tab = new QWidget;
+        tab->setObjectName(name);
+        PageControl1->addTab(tab, QString());
+        return tab;
+    };
+    TS_Language = page(u"TS_Language"_s);
+    TS_Con_Options = page(u"TS_Con_Options"_s);
+    TS_Soft_Settings = page(u"TS_Soft_Settings"_s);
+
+    L_Sel_Lang = makeLabel(TS_Language, u"L_Sel_Lang"_s, {12, 11});
+    for (int k = 0; k < SlotCount; ++k) {
+        I_L[k] = makeLabel(TS_Language, u"I_L%1"_s.arg(k + 1), FlagPlaces[k]);
+        I_L[k]->resize(FlagSize, FlagSize);
+        I_L[k]->setScaledContents(true);
+        L_L[k] = makeLabel(TS_Language, u"L_L%1"_s.arg(k + 1), NamePlaces[k]);
+        for (QLabel *clickable : {I_L[k], L_L[k]}) {
+            clickable->setCursor(Qt::PointingHandCursor);
+            clickable->installEventFilter(this);
+        }
+    }
+    L_Page_Lang = makeLabel(TS_Language, u"L_Page_Lang"_s, {220, 212});
+    Btn_Prev = makeButton(TS_Language, u"Btn_Prev"_s, {12, 204, 110, 28});
+    Btn_Next = makeButton(TS_Language, u"Btn_Next"_s, {379, 205, 110, 28});
+
+    CB_En_Con = makeCheck(TS_Con_Options, u"CB_En_Con"_s, {12, 16});
+    CB_Update = makeCheck(TS_Con_Options, u"CB_Update"_s, {36, 47});
+    Btn_Check_Update = makeButton(TS_Con_Options, u"Btn_Check_Update"_s, {36, 78, 204, 28});
+    LL_Check_Update = makeLabel(TS_Con_Options, u"LL_Check_Update"_s, {40, 120});
+    LL_Check_Update->setOpenExternalLinks(false);
+    LL_Check_Update->hide();
+
+    CB_Soft_Set_Jump_Table = makeCheck(TS_Soft_Settings, u"CB_Soft_Set_Jump_Table"_s, {12, 16});
+    CB_DoubleClick_Auto_Size = makeCheck(TS_Soft_Settings, u"CB_DoubleClick_Auto_Size"_s, {12, 39});
+
+    Btn_OK = makeButton(P_Buttons, u"Btn_OK"_s, {16, 6, 110, 28});
+    Btn_Cancel = makeButton(P_Buttons, u"Btn_Cancel"_s, {134, 6, 110, 28});
+
+    for (QPushButton *button : {Btn_Prev, Btn_Next}) {
+        connect(button, &QPushButton::clicked, this, [this, button] { runGuarded([&] { Btn_NextClick(button); }); });
+    }
+    for (QCheckBox *check : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size}) {
+        connect(check, &QCheckBox::toggled, this, &TFSoftOptions::Update_CheckBox);
+    }
+    connect(Btn_Check_Update, &QPushButton::clicked, this, [this] { runGuarded([this] { Btn_Check_UpdateClick(); }); });
+    connect(LL_Check_Update, &QLabel::linkActivated, this, &TFSoftOptions::LL_Check_UpdateLinkClick);
+    connect(Btn_OK, &QPushButton::clicked, this, [this] { runGuarded([this] { Btn_OKClick(); }); });
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Set_Lang();
+}
+
+void TFSoftOptions::Set_Lang()
+{
+    setWindowTitle(tx(300));
+    setLabelText(L_SW_Desc, tx(301));
+    Btn_OK->setText(tx(312));
+    Btn_Cancel->setText(tx(313));
+    PageControl1->setTabText(PageControl1->indexOf(TS_Language), tx(302));
+    PageControl1->setTabText(PageControl1->indexOf(TS_Con_Options), tx(303));
+    PageControl1->setTabText(PageControl1->indexOf(TS_Soft_Settings), tx(319));
+    setLabelText(L_Sel_Lang, tx(304));
+    // The page label is written as page 1 of 1 until a page is shown again.
+    setLabelText(L_Page_Lang, tx(305) + u"1"_s + tx(306) + u"1"_s);
+    Btn_Prev->setText(tx(307));
+    Btn_Next->setText(tx(308));
+    CB_En_Con->setText(tx(309));
+    CB_Update->setText(tx(310));
+    Btn_Check_Update->setText(tx(311));
+    CB_Soft_Set_Jump_Table->setText(tx(320));
+    CB_DoubleClick_Auto_Size->setText(tx(321));
+    for (QCheckBox *check : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size}) {
+        check->adjustSize();
+    }
+    Show_Check_Result();
+}
+
+bool TFSoftOptions::FormShow()
+{
+    const AppState &s = appState();
+    Language_In_Use = s.Language_Name;
+    Create_Lang_List();
+    m_checkResult = CheckResult::None;
+    LL_Check_Update->hide();
+    PageControl1->setCurrentWidget(TS_Language);
+    CB_En_Con->setChecked(s.enable_internet);
+    CB_Update->setChecked(s.enable_update);
+    CB_Soft_Set_Jump_Table->setChecked(s.enable_jump_field_tables);
+    CB_DoubleClick_Auto_Size->setChecked(s.Double_Click_Auto_Size);
+    Update_CheckBox();
+    return true;
+}
+
+void TFSoftOptions::Create_Lang_List()
+{
+    SL_Languages = Language_Files(appState().Dir_Language);
+    Show_Page = 1;
+    Update_Lang_Page(1);
+}
+
+void TFSoftOptions::Update_Lang_Page(int Num_Page)
+{
+    const LanguagePage page = Language_Page(SL_Languages, Num_Page);
+    setLabelText(L_Sel_Lang, tx(304) + Language_In_Use);
+    setLabelText(L_Page_Lang, tx(305) + QString::number(Num_Page) + tx(306) + QString::number(page.pages));
+    Btn_Prev->setVisible(page.prevShown);
+    Btn_Next->setVisible(page.nextShown);
+    const QString &dirLanguage = appState().Dir_Language;
+    for (int k = 0; k < SlotCount; ++k) {
+        if (k >= page.names.size()) {
+            I_L[k]->hide();
+            L_L[k]->hide();
+            continue;
+        }
+        const QString &name = page.names.at(k);
+        setLabelText(L_L[k], name);
+        L_L[k]->show();
+        // A flag that is missing, or cannot be read, leaves the name without a picture.
+        const QPixmap flag = firstPicture(Flag_Files(dirLanguage, name));
+        I_L[k]->setPixmap(flag);
+        I_L[k]->setVisible(!flag.isNull());
+    }
+}
+
+void TFSoftOptions::Btn_NextClick(QPushButton *button)
+{
+    const int pages = Language_Pages(SL_Languages);
+    if (button == Btn_Next) {
+        if (pages >= Show_Page + 1) {
+            ++Show_Page;
+        }
+    } else if (Show_Page - 1 > 0) {
+        --Show_Page;
+    }
+    Update_Lang_Page(Show_Page);
+}
+
+void TFSoftOptions::LangClick(int slot)
+{
+    const QString name = Language_In_Slot(SL_Languages, Show_Page, slot);
+    if (name.isEmpty()) {
+        return;
+    }
+    if (!messages().confirm(tx(316) + Language_In_Use + tx(317) + name + tx(318))) {
+        return;
+    }
+    AppState &s = appState();
+    const QString kept = s.Language_Name;
+    s.Language_Name = name;
+    try {
+        Load_Language();
+    } catch (...) {
+        // A language file that cannot be read leaves the interface in the language it had.
+        s.Language_Name = kept;
+        runGuarded(Load_Language);
+        s.Language_Name = kept;
+        throw;
+    }
+    s.Language_Name = kept;
+    Language_In_Use = name;
+    if (Change_Language) {
+        Change_Language();
+    } else {
+        Set_Lang();
+    }
+    setLabelText(L_Sel_Lang, tx(304) + Language_In_Use);
+}
+
+void TFSoftOptions::Update_CheckBox()
+{
+    CB_Update->setEnabled(CB_En_Con->isChecked());
+    Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
+}
+
+void TFSoftOptions::Btn_Check_UpdateClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool newer = Check_Version();
+    QApplication::restoreOverrideCursor();
+    m_checkResult = newer ? CheckResult::NewVersion : CheckResult::NoUpdate;
+    Show_Check_Result();
+    LL_Check_Update->show();
+}
+
+void TFSoftOptions::Show_Check_Result()
+{
+    switch (m_checkResult) {
+    case CheckResult::None:
+        return;
+    case CheckResult::NewVersion:
+        LL_Check_Update->setTextFormat(Qt::RichText);
+        LL_Check_Update->setText(
+            u"<a href=\"%1\">%2</a>"_s.arg(downloadPage().toString().toHtmlEscaped(), tx(314).toHtmlEscaped()));
+        break;
+    case CheckResult::NoUpdate:
+        LL_Check_Update->setTextFormat(Qt::PlainText);
+        LL_Check_Update->setText(tx(315));
+        break;
+    }
+    LL_Check_Update->adjustSize();
+}
+
+void TFSoftOptions::LL_Check_UpdateLinkClick(const QString &address)
+{
+    QDesktopServices::openUrl(QUrl(address));
+}
+
+void TFSoftOptions::Btn_OKClick()
+{
+    AppState &s = appState();
+    s.Language_Name = Language_In_Use;
+    s.enable_internet = CB_En_Con->isChecked();
+    // The tick counts also while the box is disabled.
+    s.enable_update = CB_Update->isChecked();
+    s.enable_jump_field_tables = CB_Soft_Set_Jump_Table->isChecked();
+    s.Double_Click_Auto_Size = CB_DoubleClick_Auto_Size->isChecked();
+    // The owner switches the version check and stores the settings when the dialog closes with OK.
+    accept();
+}
+
+bool TFSoftOptions::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        for (int k = 0; k < SlotCount; ++k) {
+            if (watched == I_L[k] || watched == L_L[k]) {
+                runGuarded([&] { LangClick(k + 1); });
+                return true;
+            }
+        }
+    }
+    return FrameWindow::eventFilter(watched, event);
+}
+
+} // namespace ordalis

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "common/ui/FrameWindow.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace ordalis {
+
+// The Software Options dialog: the language of the user interface, the use of the internet with the
+// version check, and the behaviour of the rule grids.
+class TFSoftOptions : public FrameWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFSoftOptions)
+
+public:
+    static constexpr int SlotCount = 6;
+
+    explicit TFSoftOptions(QWidget *parent = nullptr);
+
+    void Set_Lang() override;
+
+    // Lists the language files of Dir_Language and shows page 1 of them.
+    void Create_Lang_List();
+    // Shows page `Num_Page` of the language list.
+    void Update_Lang_Page(int Num_Page);
+    // The page buttons: `button` is Btn_Next or Btn_Prev.
+    void Btn_NextClick(QPushButton *button);
+    // Switches the user interface to the language of slot `slot` (1 to 6), when the user agrees.
+    void LangClick(int slot);
+    // Follows the check boxes: the update box needs the internet, the check button the update box.
+    void Update_CheckBox();
+    // Asks the version service now and shows the result.
+    void Btn_Check_UpdateClick();
+    void LL_Check_UpdateLinkClick(const QString &address);
+    // Stores the options and closes the dialog with OK.
+    void Btn_OKClick();
+
+    // Applies the texts of every window after the language changed; without it, of this dialog only.
+    std::function<void()> Change_Language;
+
+    QStringList SL_Languages; // the language files found, sorted
+    int Show_Page = 1;        // the language page shown, counted from 1
+    QString Language_In_Use;  // the language chosen here; the setting follows only with OK
+
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TS_Language = nullptr;
+    QWidget *TS_Con_Options = nullptr;
+    QWidget *TS_Soft_Settings = nullptr;
+    QLabel *L_Sel_Lang = nullptr;
+    QLabel *I_L[SlotCount] = {};
+    QLabel *L_L[SlotCount] = {};
+    QLabel *L_Page_Lang = nullptr;
+    QPushButton *Btn_Prev = nullptr;
+    QPushButton *Btn_Next = nullptr;
+    QCheckBox *CB_En_Con = nullptr;
+    QCheckBox *CB_Update = nullptr;
+    QPushButton *Btn_Check_Update = nullptr;
+    QLabel *LL_Check_Update = nullptr;
+    QCheckBox *CB_Soft_Set_Jump_Table = nullptr;
+    QCheckBox *CB_DoubleClick_Auto_Size = nullptr;
+    QPushButton *Btn_OK = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
+
+protected:
+    bool FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Show_Check_Result();
+
+    enum class CheckResult
+    {
+        None,
+        NewVersion,
+        NoUpdate,
+    };
+    CheckResult m_checkResult = CheckResult::None;
+};
+
+} // namespace ordalis

@@ -1,0 +1,117 @@
+#include "common/ui/FrameWindow.h"
+
+#include "common/Messages.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace ordalis {
+
+using namespace Qt::StringLiterals;
+
+void applyWindowLook(QWidget *window)
+{
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QColor(0xF8, 0xF7, 0xED));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    QFont font(u"Verdana"_s);
+    font.setPixelSize(11);
+    window->setFont(font);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QSize size = window->frameGeometry().size();
+    window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+FrameWindow::FrameWindow(QWidget *parent, int clientWidth, int clientHeight, bool buttonPanel) : QDialog(parent)
+{
+    applyWindowLook(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    P_Title = new QWidget(this);
+    P_Title->setObjectName(u"P_Title"_s);
+    P_Title->setGeometry(0, 0, clientWidth, TitleHeight);
+
+    L_SW_Code = new QLabel(P_Title);
+    L_SW_Code->setObjectName(u"L_SW_Code"_s);
+    QFont codeFont = font();
+    codeFont.setPixelSize(32);
+    L_SW_Code->setFont(codeFont);
+    L_SW_Code->setStyleSheet(u"color: grey;"_s);
+    L_SW_Code->move(16, 8);
+
+    L_SW_Desc = new QLabel(P_Title);
+    L_SW_Desc->setObjectName(u"L_SW_Desc"_s);
+    QFont descFont = font();
+    descFont.setBold(true);
+    L_SW_Desc->setFont(descFont);
+    L_SW_Desc->setStyleSheet(u"color: grey;"_s);
+    L_SW_Desc->move(16, 42);
+
+    if (buttonPanel) {
+        P_Buttons = new QWidget(this);
+        P_Buttons->setObjectName(u"P_Buttons"_s);
+    }
+    setClientSize(clientWidth, clientHeight);
+}
+
+void FrameWindow::setClientSize(int width, int height)
+{
+    setFixedSize(width, height);
+    placePanels();
+}
+
+void FrameWindow::setResizable(const QSize &minimum, const QSize &maximum)
+{
+    setMinimumSize(minimum);
+    setMaximumSize(maximum);
+}
+
+QRect FrameWindow::clientArea() const
+{
+    const int bottom = P_Buttons ? height() - ButtonPanelHeight : height();
+    return QRect(0, TitleHeight, width(), bottom - TitleHeight);
+}
+
+void FrameWindow::placePanels()
+{
+    P_Title->resize(width(), TitleHeight);
+    if (P_Buttons) {
+        P_Buttons->setGeometry(0, height() - ButtonPanelHeight, width(), ButtonPanelHeight);
+    }
+}
+
+void FrameWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placePanels();
+}
+
+void FrameWindow::showStep()
+{
+    bool open = false;
+    runGuarded([&] { open = FormShow(); });
+    if (open) {
+        setModal(true);
+        show();
+    }
+}
+
+void FrameWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    L_SW_Code->adjustSize();
+    L_SW_Desc->adjustSize();
+    centreOnScreen(this);
+}
+
+} // namespace ordalis

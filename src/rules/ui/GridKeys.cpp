@@ -1,0 +1,32 @@
+#include "rules/ui/GridKeys.h"
+
+#include "base/AppState.h"
+#include "rules/ui/RuleGrid.h"
+#include "rules/RuleTable.h"
+
+namespace ordalis {
+
+void Auto_Size_Grid_Column(RuleGrid &grid, int column)
+{
+    if (!appState().Double_Click_Auto_Size || !grid.ruleTable() || column < 0 ||
+        column >= grid.ruleTable()->columnCount()) {
+        return;
+    }
+    grid.setColumnWidth(column, grid.fittedColumnWidth(column));
+}
+
+bool Jump_Grid_Cell(RuleGrid &grid, int key)
+{
+    if (!appState().enable_jump_field_tables || (key != Qt::Key_Return && key != Qt::Key_Enter)) {
+        return false;
+    }
+    const QModelIndex current = grid.currentIndex();
+    if (grid.ruleTable() && current.isValid()) {
+        if (const auto target = grid.ruleTable()->jumpTarget(current.row(), current.column())) {
+            grid.setCurrentCell(target->first, target->second);
+        }
+    }
+    return true;
+}
+
+} // namespace ordalis

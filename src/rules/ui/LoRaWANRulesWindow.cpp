@@ -1,0 +1,72 @@
+#include "rules/ui/LoRaWANRulesWindow.h"
+
+#include "base/AppState.h"
+#include "common/ui/FlatButton.h"
+#include "base/Texts.h"
+#include "common/Messages.h"
+#include "rules/ui/RuleGrid.h"
+
+namespace ordalis {
+
+using namespace Qt::StringLiterals;
+
+TFLoRa_Set_Access::TFLoRa_Set_Access(QWidget *parent)
+    : RuleWindow(
+          parent, ClientWidth, ClientHeight, 1200, LoRaWANRules::DeleteConfirmText,
+          {u"PC_LoRa"_s, u"TS_LoRa_Uplink"_s, u"TS_LoRa_Downlink"_s, u"ACG_LoRa_Uplink"_s, u"ACG_LoRa_Downlink"_s})
+{
+    setObjectName(u"FLoRa_Set_Access"_s);
+    PC_LoRa = tabControl();
+    TS_LoRa_Uplink = page(0);
+    TS_LoRa_Downlink = page(1);
+    ACG_LoRa_Uplink = grid(0);
+    ACG_LoRa_Downlink = grid(1);
+    setTables(m_rules.uplink(), m_rules.downlink());
+    connect(Btn_OK, &QPushButton::clicked, this, &TFLoRa_Set_Access::Btn_OKClick);
+    Set_Lang();
+}
+
+void TFLoRa_Set_Access::Set_Lang()
+{
+    RuleWindow::Set_Lang();
+}
+
+bool TFLoRa_Set_Access::FormShow()
+{
+    const AppState &state = appState();
+    const LoRaWANContext context = LoRaWANRules::readContext(state.File_ParGen);
+    m_surplus = 0;
+    m_rules.open(context);
+    if (context.MaxPayloadSize == 0) {
+        messages().warning(tx(PayloadWarningText));
+    }
+    m_surplus = m_rules.load(state.File_LoRaWAN_Rules).surplus;
+    prepareGrids();
+    return true;
+}
+
+bool TFLoRa_Set_Access::Controllo_dati()
+{
+    if (const auto failure = m_rules.check()) {
+        messages().error(failure->message());
+        return false;
+    }
+    return true;
+}
+
+void TFLoRa_Set_Access::Btn_OKClick()
+{
+    runGuarded([this] {
+        commitEdits();
+        if (!Controllo_dati()) {
+            return;
+        }
+        if (m_surplus > 0 && !messages().confirm(surplusWarning(LoRaWANRules::SurplusText, m_surplus))) {
+            return;
+        }
+        m_rules.save(appState().File_LoRaWAN_Rules);
+        accept();
+    });
+}
+
+} // namespace ordalis

@@ -1,0 +1,73 @@
+#include "rules/ui/ModbusRequestsWindow.h"
+
+#include "base/AppState.h"
+#include "common/ui/FlatButton.h"
+#include "common/Messages.h"
+#include "rules/ui/RuleGrid.h"
+
+namespace ordalis {
+
+using namespace Qt::StringLiterals;
+
+TFSetAccess::TFSetAccess(QWidget *parent)
+    : RuleWindow(
+          parent, ClientWidth, ClientHeight, 3000, ModbusRequests::DeleteConfirmText,
+          {u"PageControl1"_s, u"TS_Modbus_Read"_s, u"TS_Modbus_Write"_s, u"ACG_Modbus_Read"_s, u"ACG_Modbus_Write"_s})
+{
+    setObjectName(u"FSetAccess"_s);
+    PageControl1 = tabControl();
+    TS_Modbus_Read = page(0);
+    TS_Modbus_Write = page(1);
+    ACG_Modbus_Read = grid(0);
+    ACG_Modbus_Write = grid(1);
+    setTables(m_requests.readTable(), m_requests.writeTable());
+    // The read grid shows a cell's text as its hint.
+    ACG_Modbus_Read->setCellHints(true);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFSetAccess::bitbtn1Click);
+
+    // A system menu and a maximise box, no minimise box; the window grows from its own size.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setResizable(QSize(ClientWidth, ClientHeight));
+    Set_Lang();
+}
+
+void TFSetAccess::Set_Lang()
+{
+    RuleWindow::Set_Lang();
+}
+
+bool TFSetAccess::FormShow()
+{
+    m_surplus = 0;
+    m_requests.open();
+    m_surplus = m_requests.load(appState().File_Modbus_Rules).surplus;
+    prepareGrids();
+    return true;
+}
+
+bool TFSetAccess::Controllo_dati()
+{
+    if (const auto failure = m_requests.check()) {
+        messages().error(failure->message());
+        return false;
+    }
+    return true;
+}
+
+void TFSetAccess::bitbtn1Click()
+{
+    runGuarded([this] {
+        commitEdits();
+        if (!Controllo_dati()) {
+            return;
+        }
+        if (m_surplus > 0 && !messages().confirm(surplusWarning(ModbusRequests::SurplusText, m_surplus))) {
+            return;
+        }
+        m_requests.save(appState().File_Modbus_Rules);
+        accept();
+    });
+}
+
+} // namespace ordalis

@@ -1,0 +1,177 @@
+#include "rules/ui/RuleWindow.h"
+
+#include "base/AppState.h"
+#include "common/ui/FlatButton.h"
+#include "base/Texts.h"
+#include "common/Messages.h"
+#include "rules/RowOperations.h"
+#include "rules/ui/RuleGrid.h"
+#include "rules/RuleTable.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ordalis {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kButtonLeft = 8;
+constexpr int kButtonGap = 4;
+} // namespace
+
+RuleWindow::RuleWindow(QWidget *parent, int clientWidth, int clientHeight, int firstText, int deleteConfirmText,
+                       const Names &names)
+    : FrameWindow(parent, clientWidth, clientHeight), m_firstText(firstText), m_deleteConfirmText(deleteConfirmText),
+      m_tabs(new QTabWidget(this))
+{
+    m_tabs->setObjectName(names.tabs);
+    const QString pageNames[2] = {names.firstPage, names.secondPage};
+    const QString gridNames[2] = {names.firstGrid, names.secondGrid};
+    for (int i = 0; i < 2; ++i) {
+        m_pages[i] = new QWidget;
+        m_pages[i]->setObjectName(pageNames[i]);
+        auto *layout = new QVBoxLayout(m_pages[i]);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_grids[i] = new RuleGrid(m_pages[i]);
+        m_grids[i]->setObjectName(gridNames[i]);
+        layout->addWidget(m_grids[i]);
+        m_tabs->addTab(m_pages[i], QString());
+    }
+
+    Btn_OK = addButton(u"Btn_OK"_s, 0);
+    Btn_Cancel = addButton(u"Btn_Cancel"_s, 1);
+    Btn_DelRow = addButton(u"Btn_DelRow"_s, 2);
+    Btn_InsRow = addButton(u"Btn_InsRow"_s, 3);
+    Btn_CopyRow = addButton(u"Btn_CopyRow"_s, 4);
+    Btn_PasteRow = addButton(u"Btn_PasteRow"_s, 5);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &RuleWindow::reject);
+    connect(Btn_DelRow, &QPushButton::clicked, this, &RuleWindow::Btn_DelRowClick);
+    connect(Btn_InsRow, &QPushButton::clicked, this, &RuleWindow::Btn_InsRowClick);
+    connect(Btn_CopyRow, &QPushButton::clicked, this, &RuleWindow::Btn_CopyRowClick);
+    connect(Btn_PasteRow, &QPushButton::clicked, this, &RuleWindow::Btn_PasteRowClick);
+
+    L_SW_Code->setText(appState().Model_Code);
+    m_tabs->setGeometry(0, TitleHeight, clientWidth, clientHeight - TitleHeight - ButtonPanelHeight);
+}
+
+FlatButton *RuleWindow::addButton(const QString &name, int position)
+{
+    auto *button = new FlatButton(P_Buttons, FlatButton::Yellow);
+    button->setObjectName(name);
+    button->setGeometry(kButtonLeft + position * (ButtonWidth + kButtonGap), (ButtonPanelHeight - ButtonHeight) / 2,
+                        ButtonWidth, ButtonHeight);
+    // Enter belongs to the grids; only a click confirms the window.
+    button->setAutoDefault(false);
+    return button;
+}
+
+void RuleWindow::setTables(RuleTable &first, RuleTable &second)
+{
+    m_grids[0]->setRuleTable(&first);
+    m_grids[1]->setRuleTable(&second);
+}
+
+void RuleWindow::Set_Lang()
+{
+    setWindowTitle(tx(m_firstText));
+    L_SW_Desc->setText(tx(m_firstText + 1));
+    L_SW_Desc->adjustSize();
+    FlatButton *buttons[] = {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow};
+    for (int i = 0; i < 6; ++i) {
+        buttons[i]->setText(tx(m_firstText + 2 + i));
+        buttons[i]->setToolTip(tx(m_firstText + 8 + i));
+    }
+    m_tabs->setTabText(0, tx(m_firstText + 14));
+    m_tabs->setTabText(1, tx(m_firstText + 15));
+    for (RuleGrid *grid : m_grids) {
+        if (grid->ruleTable()) {
+            grid->ruleTable()->retranslate();
+        }
+    }
+}
+
+RuleGrid *RuleWindow::activeGrid() const
+{
+    return m_grids[m_tabs->currentIndex() == 1 ? 1 : 0];
+}
+
+void RuleWindow::prepareGrids()
+{
+    m_copyValid[0] = false;
+    m_copyValid[1] = false;
+    m_tabs->setCurrentIndex(0);
+    for (RuleGrid *grid : m_grids) {
+        grid->setCurrentCell(0, 1);
+        grid->scrollToTop();
+    }
+}
+
+void RuleWindow::commitEdits()
+{
+    for (RuleGrid *grid : m_grids) {
+        grid->commitEdit();
+    }
+}
+
+void RuleWindow::resizeEvent(QResizeEvent *event)
+{
+    FrameWindow::resizeEvent(event);
+    m_tabs->setGeometry(clientArea());
+}
+
+void RuleWindow::Btn_DelRowClick()
+{
+    runGuarded([this] {
+        RuleGrid *grid = activeGrid();
+        grid->commitEdit();
+        if (grid->ruleTable()) {
+            deleteRowAsked(*grid->ruleTable(), grid->currentRow(), m_deleteConfirmText);
+        }
+        grid->setFocus();
+    });
+}
+
+void RuleWindow::Btn_InsRowClick()
+{
+    runGuarded([this] {
+        RuleGrid *grid = activeGrid();
+        grid->commitEdit();
+        if (grid->ruleTable()) {
+            Insert_Grid_Row(*grid->ruleTable(), grid->currentRow(), true);
+        }
+        grid->setFocus();
+    });
+}
+
+void RuleWindow::Btn_CopyRowClick()
+{
+    runGuarded([this] {
+        RuleGrid *grid = activeGrid();
+        grid->commitEdit();
+        const int active = grid == m_grids[1] ? 1 : 0;
+        if (grid->ruleTable() && grid->ruleTable()->hasRow(grid->currentRow())) {
+            Copy_Grid_Row(*grid->ruleTable(), grid->currentRow());
+            m_copyValid[active] = true;
+            m_copyValid[1 - active] = false;
+        }
+        grid->setFocus();
+    });
+}
+
+void RuleWindow::Btn_PasteRowClick()
+{
+    runGuarded([this] {
+        RuleGrid *grid = activeGrid();
+        grid->commitEdit();
+        const int active = grid == m_grids[1] ? 1 : 0;
+        if (grid->ruleTable()) {
+            pasteRowAsked(*grid->ruleTable(), grid->currentRow(), m_copyValid[active]);
+        }
+        grid->setFocus();
+    });
+}
+
+} // namespace ordalis

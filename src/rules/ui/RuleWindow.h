@@ -1,0 +1,90 @@
+#pragma once
+
+#include "common/ui/FrameWindow.h"
+
+#include <QString>
+
+class QTabWidget;
+
+namespace ordalis {
+
+class FlatButton;
+class RuleGrid;
+class RuleTable;
+
+// The frame both rule editors share: two rule grids on the pages of a tab control, the buttons OK,
+// Cancel, Delete Row, Insert Row, Copy Row and Paste Row, and the copy-valid flag of each grid.
+// The row buttons act on the grid of the active page, at its current row.
+class RuleWindow : public FrameWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RuleWindow)
+
+public:
+    // Object names of the tab control, its two pages and their grids.
+    struct Names
+    {
+        QString tabs;
+        QString firstPage;
+        QString secondPage;
+        QString firstGrid;
+        QString secondGrid;
+    };
+
+    static constexpr int ButtonWidth = 110;
+    static constexpr int ButtonHeight = 28;
+
+    // `firstText` is the Lang_Texts entry of the caption; the description, the six button captions,
+    // the six button hints and the two page titles follow it in that order. `deleteConfirmText` is
+    // the question asked before Delete Row.
+    RuleWindow(QWidget *parent, int clientWidth, int clientHeight, int firstText, int deleteConfirmText,
+               const Names &names);
+
+    // Applies the caption, the labels, the button captions and hints, the page titles and the
+    // column titles and hints of both grids.
+    void Set_Lang() override;
+
+    // The grid of page 0 or 1, and the grid of the page shown.
+    [[nodiscard]] RuleGrid *grid(int page) const { return m_grids[page]; }
+    [[nodiscard]] RuleGrid *activeGrid() const;
+    // The copy-valid flag of the grid of page 0 or 1: a row copied there may be pasted there.
+    [[nodiscard]] bool copyValid(int page) const { return m_copyValid[page]; }
+
+    FlatButton *Btn_OK = nullptr;
+    FlatButton *Btn_Cancel = nullptr;
+    FlatButton *Btn_DelRow = nullptr;
+    FlatButton *Btn_InsRow = nullptr;
+    FlatButton *Btn_CopyRow = nullptr;
+    FlatButton *Btn_PasteRow = nullptr;
+
+protected:
+    // Shows `first` and `second` (owned by the window) in the two grids.
+    void setTables(RuleTable &first, RuleTable &second);
+    [[nodiscard]] QTabWidget *tabControl() const { return m_tabs; }
+    [[nodiscard]] QWidget *page(int page) const { return m_pages[page]; }
+
+    // The last opening steps: both copy-valid flags cleared, the first page shown, the first data
+    // cell of each grid current.
+    void prepareGrids();
+    // Writes what an open cell editor holds into its table.
+    void commitEdits();
+
+    void resizeEvent(QResizeEvent *event) override;
+
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+
+private:
+    FlatButton *addButton(const QString &name, int position);
+
+    int m_firstText;
+    int m_deleteConfirmText;
+    QTabWidget *m_tabs;
+    QWidget *m_pages[2] = {};
+    RuleGrid *m_grids[2] = {};
+    bool m_copyValid[2] = {false, false};
+};
+
+} // namespace ordalis

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "common/ui/FrameWindow.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ordalis {
+
+class EchoClient;
+class NameResolver;
+class PingTest;
+struct LaunchOutcome;
+
+// The update window: the converter's IP address and what to update; its update button tests that
+// the converter answers, writes the updater job and runs the updater.
+class TFBoot : public FrameWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFBoot)
+
+public:
+    static constexpr int ClientWidth = 449;
+    static constexpr int ClientHeight = 230;
+
+    explicit TFBoot(QWidget *parent = nullptr);
+    ~TFBoot() override;
+
+    void Set_Lang() override;
+
+    // The window's mode; this model has one, the update over Ethernet (1).
+    int Form_Type = 1;
+
+    // Result of the last echo of the reachability test: 0 none yet, 1 answered, 2 not answered.
+    [[nodiscard]] int ping_res() const;
+
+    // Runs the reachability test against the address in the four octet fields.
+    [[nodiscard]] bool Send_Ping();
+
+    // Replaces the echo client and the name resolution (not owned; nullptr restores the system's),
+    // and the millisecond clock of the reachability test (empty restores the monotonic clock).
+    void setEchoServices(EchoClient *echo, NameResolver *resolver, std::function<std::int64_t()> clock = {});
+
+    // How long the update waits for the updater.
+    void setUpdaterTimeLimit(int milliseconds) { m_updaterLimitMs = milliseconds; }
+
+    // True while the reachability test or the updater runs.
+    [[nodiscard]] bool busy() const { return m_busy; }
+
+    QLabel *L_IP_Address = nullptr;
+    QLineEdit *E_IP1 = nullptr;
+    QLineEdit *E_IP2 = nullptr;
+    QLineEdit *E_IP3 = nullptr;
+    QLineEdit *E_IP4 = nullptr;
+    QLabel *L_Update_Option = nullptr;
+    QComboBox *CB_Update_Options = nullptr;
+    QCheckBox *CB_Update_Option_Read_Back = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
+    QPushButton *Btn_Update = nullptr;
+    QWidget *P_IP_Address = nullptr;
+    QWidget *P_Options = nullptr;
+
+public Q_SLOTS:
+    void reject() override;
+
+protected:
+    bool FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Btn_UpdateClick();
+    void Btn_CancelClick();
+    // The key handler of the octet fields; true when the key was taken.
+    bool KeyPress(QLineEdit *field, const QString &text);
+    [[nodiscard]] QString targetText() const;
+    void runUpdater();
+    void rebuildPingTest();
+
+    std::unique_ptr<EchoClient> m_systemEcho;
+    std::unique_ptr<NameResolver> m_systemResolver;
+    EchoClient *m_echo = nullptr;
+    NameResolver *m_resolver = nullptr;
+    std::function<std::int64_t()> m_clock;
+    std::unique_ptr<PingTest> m_pingTest;
+    int m_updaterLimitMs;
+    bool m_busy = false;
+    bool m_abortTest = false;
+};
+
+} // namespace ordalis
+
+namespace ordalis {
+// The update command: checks the payload sizes, compiles and saves the images, then opens the
+// update window. Errors are reported and end the command.
+void Update_Device(TFBoot &boot);
+} // namespace ordalis

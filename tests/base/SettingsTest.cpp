@@ -1,0 +1,201 @@
+#include "base/Settings.h"
+#include "base/AppState.h"
+#include "common/Error.h"
+#include "TestWorkspace.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+using ordalis::appState;
+using ordalis::test::TestWorkspace;
+
+namespace {
+
+// What the reader makes of one settings file.
+struct SettingsCase
+{
+    const char *name;
+    QByteArray content;
+    QString project;
+    QString address;
+    QString language;
+    bool internet;
+    bool update;
+    bool jump;
+    bool autoSize;
+};
+
+template <std::size_t N> QByteArray bytesOf(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
+const QString DefaultIp = u"192.168.2.205"_s;
+const QString English = u"English"_s;
+
+QByteArray fullFile(const QByteArray &internetGroup)
+{
+    return "<Conf_Settings><lastproj><projectname>Plant A</projectname></lastproj>"
+           "<lastipadd><ipaddress>10.0.0.7</ipaddress></lastipadd>"
+           "<lastlang><language>Italiano</language></lastlang>" +
+           internetGroup + "</Conf_Settings>";
+}
+
+const QByteArray AllOn = "<lastinternet><enable_internet>1</enable_internet><enable_update>1</enable_update>"
+                         "<enable_jump_field_tables>1</enable_jump_field_tables>"
+                         "<Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet>";
+
+class ReadSettings : public ::testing::TestWithParam<SettingsCase>
+{
+};
+
+TEST_P(ReadSettings, GivesEachValueOrItsDefault)
+{
+    const SettingsCase &c = GetParam();
+    TestWorkspace ws;
+    appState().Name_Project = u"stale"_s;
+    appState().Dir_Project = u"stale"_s;
+    if (!c.content.isNull()) {
+        ws.writeFile(u"Ordalis.xml"_s, c.content);
+    }
+    ordalis::Read_Settings();
+    const ordalis::AppState &s = appState();
+    EXPECT_EQ(s.Name_Project, c.project);
+    EXPECT_TRUE(s.Dir_Project.isEmpty());
+    EXPECT_EQ(s.Last_IP_Address, c.address);
+    EXPECT_EQ(s.Language_Name, c.language);
+    EXPECT_EQ(s.enable_internet, c.internet);
+    EXPECT_EQ(s.enable_update, c.update);
+    EXPECT_EQ(s.enable_jump_field_tables, c.jump);
+    EXPECT_EQ(s.Double_Click_Auto_Size, c.autoSize);
+}
+
+const SettingsCase settingsCases[] = {
+    {"MissingFile", QByteArray(), {}, DefaultIp, English, false, false, false, false},
+    {"EmptyFile", "", {}, DefaultIp, English, false, false, false, false},
+    {"BinaryGarbage",
+     bytesOf("\x00\xFF\xFE<\x01\x80garbage\x00\x9F"),
+     {},
+     DefaultIp,
+     English,
+     false,
+     false,
+     false,
+     false},
+    {"NotWellFormed",
+     "<Conf_Settings><lastproj><projectname>Plant A</lastproj>",
+     {},
+     DefaultIp,
+     English,
+     false,
+     false,
+     false,
+     false},
+    {"AllValues", fullFile(AllOn), u"Plant A"_s, u"10.0.0.7"_s, u"Italiano"_s, true, true, true, true},
+    {"WithoutInternetGroup", fullFile(""), u"Plant A"_s, u"10.0.0.7"_s, u"Italiano"_s, false, false, false, false},
+    {"OnlyTheTextOneCounts",
+     fullFile("<lastinternet><enable_internet>true</enable_internet><enable_update> 1</enable_update>"
+              "<enable_jump_field_tables>01</enable_jump_field_tables>"
+              "<Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet>"),
+     u"Plant A"_s, u"10.0.0.7"_s, u"Italiano"_s, false, false, false, true},
+    {"MissingFlagIsOff", fullFile("<lastinternet><enable_update>1</enable_update></lastinternet>"), u"Plant A"_s,
+     u"10.0.0.7"_s, u"Italiano"_s, false, true, false, false},
+    {"DeclarationFirst",
+     "<?xml version=\"1.0\"?>" + fullFile(AllOn),
+     {},
+     DefaultIp,
+     English,
+     false,
+     false,
+     false,
+     false},
+    {"CommentFirst", "<!-- settings -->" + fullFile(AllOn), {}, DefaultIp, English, false, false, false, false},
+    {"OtherRootNameOtherOrderExtraElements",
+     "<Whatever><extra>x</extra>" + AllOn +
+         "<lastlang><other/><language>Deutsch</language></lastlang>"
+         "<lastipadd><ipaddress>1.2.3.4</ipaddress><ipaddress>5.6.7.8</ipaddress></lastipadd>"
+         "<lastproj><projectname>B</projectname></lastproj></Whatever>",
+     u"B"_s, u"1.2.3.4"_s, u"Deutsch"_s, true, true, true, true},
+    {"ElementOnWrongLevel",
+     "<Conf_Settings><projectname>X</projectname><language>Deutsch</language></Conf_Settings>",
+     {},
+     DefaultIp,
+     English,
+     false,
+     false,
+     false,
+     false},
+    {"EmptyElements",
+     "<Conf_Settings><lastproj><projectname/></lastproj><lastipadd><ipaddress/></lastipadd>"
+     "<lastlang><language></language></lastlang></Conf_Settings>",
+     {},
+     {},
+     {},
+     false,
+     false,
+     false,
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadSettings, ::testing::ValuesIn(settingsCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SaveSetting, WritesTheExactLayout)
+{
+    TestWorkspace ws;
+    ordalis::AppState &s = appState();
+    s.Name_Project = u"Plant <A> & \u00C8"_s;
+    s.Last_IP_Address = u"10.1.2.3"_s;
+    s.Language_Name = u"Italiano"_s;
+    s.enable_internet = true;
+    s.enable_update = false;
+    s.enable_jump_field_tables = true;
+    s.Double_Click_Auto_Size = false;
+    s.Update_Option = 2;
+    s.Read_Back = false;
+    ws.writeFile(u"Ordalis.xml"_s, "<?xml version=\"1.0\"?><!-- old --><Conf_Settings><junk/></Conf_Settings>");
+
+    ordalis::Save_Setting();
+
+    EXPECT_EQ(TestWorkspace::readFile(ordalis::settingsFile()),
+              "<Conf_Settings><lastproj><projectname>Plant &lt;A&gt; &amp; \xC3\x88</projectname></lastproj>"
+              "<lastipadd><ipaddress>10.1.2.3</ipaddress></lastipadd>"
+              "<lastlang><language>Italiano</language></lastlang>"
+              "<lastinternet><enable_internet>1</enable_internet><enable_update>0</enable_update>"
+              "<enable_jump_field_tables>1</enable_jump_field_tables>"
+              "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>");
+}
+
+TEST(SaveSetting, EmptyProjectNameIsAnEmptyElement_AndReadsBack)
+{
+    TestWorkspace ws;
+    ordalis::Save_Setting();
+    const QByteArray written = TestWorkspace::readFile(ordalis::settingsFile());
+    EXPECT_TRUE(written.startsWith("<Conf_Settings><lastproj><projectname/></lastproj>")) << written.constData();
+
+    appState().Double_Click_Auto_Size = true;
+    appState().Name_Project = u"kept"_s;
+    ordalis::Read_Settings();
+    EXPECT_TRUE(appState().Name_Project.isEmpty());
+    EXPECT_FALSE(appState().Double_Click_Auto_Size);
+    EXPECT_EQ(appState().Last_IP_Address, DefaultIp);
+}
+
+TEST(SaveSetting, UnwritableFile_ThrowsAndKeepsWhatIsThere)
+{
+    TestWorkspace ws;
+    // A folder in the place of the file: no write can replace it.
+    ASSERT_TRUE(QDir().mkpath(ordalis::settingsFile()));
+    EXPECT_THROW(ordalis::Save_Setting(), ordalis::Error);
+    EXPECT_TRUE(QFileInfo(ordalis::settingsFile()).isDir());
+}
+
+} // namespace
