@@ -76,22 +76,22 @@ struct RunningProgram
 {
     ProgramFolder folder;
     ordalis::MessageRecorder messages;
-    std::unique_ptr<ordalis::TFOrdalisFirmWare> window;
+    std::unique_ptr<ordalis::MainWindow> window;
 
     RunningProgram()
     {
         ordalis::resetAppState();
-        window = std::make_unique<ordalis::TFOrdalisFirmWare>(folder.path());
+        window = std::make_unique<ordalis::MainWindow>(folder.path());
         window->show();
         window->Create_Windows();
         for (ordalis::FrameWindow *step :
-             std::initializer_list<ordalis::FrameWindow *>{window->parGenWindow(), window->loRaSetAccessWindow(),
-                                                           window->setAccessWindow(), window->bootWindow()}) {
+             std::initializer_list<ordalis::FrameWindow *>{window->commSettingsWindow(), window->loRaWANRulesWindow(),
+                                                           window->modbusRequestsWindow(), window->updateWindow()}) {
             step->showStep();
             step->close();
         }
         // The switch is made from the Options dialog, which is on screen meanwhile.
-        window->softOptionsDialog()->showStep();
+        window->optionsDialog()->showStep();
         QCoreApplication::processEvents();
     }
 

@@ -110,7 +110,7 @@ void runMainWindow(benchmark::State &state, bool untilAllWindows)
         ordalis::installMessages(&boxes);
         ordalis::resetAppState();
         {
-            ordalis::TFOrdalisFirmWare window(folder.path());
+            ordalis::MainWindow window(folder.path());
             showAndWait(window);
             while (untilAllWindows && !window.windowsCreated()) {
                 QCoreApplication::processEvents();

@@ -169,12 +169,12 @@ template <typename Window> void openBoth(benchmark::State &state, int fullRules)
 
 void BM_Open_LoRaWANWindow(benchmark::State &state)
 {
-    openBoth<TFLoRa_Set_Access>(state, LoRaWANRules::FixedCapacity);
+    openBoth<LoRaWANRulesWindow>(state, LoRaWANRules::FixedCapacity);
 }
 
 void BM_Open_ModbusWindow(benchmark::State &state)
 {
-    openBoth<TFSetAccess>(state, ModbusRequests::Capacity);
+    openBoth<ModbusRequestsWindow>(state, ModbusRequests::Capacity);
 }
 
 } // namespace

@@ -52,34 +52,34 @@ QPixmap drawLogo()
 
 } // namespace
 
-TFAbout::TFAbout(QWidget *parent) : FrameWindow(parent, ClientWidth, ClientHeight, false)
+AboutDialog::AboutDialog(QWidget *parent) : FrameWindow(parent, ClientWidth, ClientHeight, false)
 {
     setObjectName(u"FAbout"_s);
     setWindowTitle(u"About..."_s);
     // The logo and the identity take the place of the title panel.
     P_Title->hide();
 
-    Image2 = new QLabel(this);
-    Image2->setObjectName(u"Image2"_s);
-    Image2->setGeometry(32, 24, LogoSize, LogoSize);
-    Image2->setPixmap(drawLogo());
-    Image2->setCursor(Qt::PointingHandCursor);
-    Image2->installEventFilter(this);
+    m_logo = new QLabel(this);
+    m_logo->setObjectName(u"Image2"_s);
+    m_logo->setGeometry(32, 24, LogoSize, LogoSize);
+    m_logo->setPixmap(drawLogo());
+    m_logo->setCursor(Qt::PointingHandCursor);
+    m_logo->installEventFilter(this);
 
-    Label1 = makeLabel(this, u"Label1"_s, 128, 24, u"Software Ordalis "_s);
-    Label2 = makeLabel(this, u"Label2"_s, 128, 39);
-    Label6 = makeLabel(this, u"Label6"_s, 128, 62, u"Software Code : "_s);
-    Label9 = makeLabel(this, u"Label9"_s, 240, 62);
-    Label3 = makeLabel(this, u"Label3"_s, 128, 77, u"Version :"_s);
-    Label10 = makeLabel(this, u"Label10"_s, 240, 77);
-    Label8 = makeLabel(this, u"Label8"_s, 128, 93, u"Document Code :"_s);
-    Label12 = makeLabel(this, u"Label12"_s, 240, 93);
+    m_softwareCaption = makeLabel(this, u"Label1"_s, 128, 24, u"Software Ordalis "_s);
+    m_modelDescription = makeLabel(this, u"Label2"_s, 128, 39);
+    m_codeCaption = makeLabel(this, u"Label6"_s, 128, 62, u"Software Code : "_s);
+    m_softwareCode = makeLabel(this, u"Label9"_s, 240, 62);
+    m_versionCaption = makeLabel(this, u"Label3"_s, 128, 77, u"Version :"_s);
+    m_version = makeLabel(this, u"Label10"_s, 240, 77);
+    m_documentCaption = makeLabel(this, u"Label8"_s, 128, 93, u"Document Code :"_s);
+    m_documentCode = makeLabel(this, u"Label12"_s, 240, 93);
 
-    Label4 = makeLabel(this, u"Label4"_s, 316, 131, QUrl(QString::fromUtf16(MakerHost)).host());
+    m_makerLink = makeLabel(this, u"Label4"_s, 316, 131, QUrl(QString::fromUtf16(MakerHost)).host());
     // A longer address than the place was made for moves left rather than out of the window.
-    Label4->move(std::min(Label4->x(), ClientWidth - 4 - Label4->width()), Label4->y());
-    Label4->setCursor(Qt::PointingHandCursor);
-    Label4->installEventFilter(this);
+    m_makerLink->move(std::min(m_makerLink->x(), ClientWidth - 4 - m_makerLink->width()), m_makerLink->y());
+    m_makerLink->setCursor(Qt::PointingHandCursor);
+    m_makerLink->installEventFilter(this);
 
     Btn_OK = new FlatButton(this);
     Btn_OK->setObjectName(u"Btn_OK"_s);
@@ -88,29 +88,29 @@ TFAbout::TFAbout(QWidget *parent) : FrameWindow(parent, ClientWidth, ClientHeigh
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-bool TFAbout::FormShow()
+bool AboutDialog::FormShow()
 {
-    Label2->setText(appState().Model_Desc);
-    Label9->setText(u"SW52Q07"_s);
-    Label10->setText(QString::fromUtf16(SoftwareVersion));
-    Label12->setText(u"MN52Q07"_s);
-    for (QLabel *label : {Label2, Label9, Label10, Label12}) {
+    m_modelDescription->setText(appState().Model_Desc);
+    m_softwareCode->setText(u"SW52Q07"_s);
+    m_version->setText(QString::fromUtf16(SoftwareVersion));
+    m_documentCode->setText(u"MN52Q07"_s);
+    for (QLabel *label : {m_modelDescription, m_softwareCode, m_version, m_documentCode}) {
         label->adjustSize();
     }
     setClientSize(ClientWidth, ClientHeight);
     return true;
 }
 
-void TFAbout::Label4Click()
+void AboutDialog::openMakerSite()
 {
     QDesktopServices::openUrl(makerHomePage());
 }
 
-bool TFAbout::eventFilter(QObject *watched, QEvent *event)
+bool AboutDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == Image2 || watched == Label4) && event->type() == QEvent::MouseButtonRelease &&
+    if ((watched == m_logo || watched == m_makerLink) && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        Label4Click();
+        openMakerSite();
         return true;
     }
     return FrameWindow::eventFilter(watched, event);

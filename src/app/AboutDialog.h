@@ -8,27 +8,27 @@ class QPushButton;
 namespace ordalis {
 
 // The About dialog: the software's identity, version and document code, and the way to the maker.
-class TFAbout : public FrameWindow
+class AboutDialog : public FrameWindow
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TFAbout)
+    Q_DISABLE_COPY_MOVE(AboutDialog)
 
 public:
-    explicit TFAbout(QWidget *parent = nullptr);
+    explicit AboutDialog(QWidget *parent = nullptr);
 
     // Opens the maker's home page.
-    void Label4Click();
+    void openMakerSite();
 
-    QLabel *Image2 = nullptr; // the maker's logo
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label4 = nullptr; // the maker's web address
-    QLabel *Label6 = nullptr;
-    QLabel *Label8 = nullptr;
-    QLabel *Label9 = nullptr;
-    QLabel *Label10 = nullptr;
-    QLabel *Label12 = nullptr;
+    QLabel *m_logo = nullptr; // the maker's logo
+    QLabel *m_softwareCaption = nullptr;
+    QLabel *m_modelDescription = nullptr;
+    QLabel *m_versionCaption = nullptr;
+    QLabel *m_makerLink = nullptr; // the maker's web address
+    QLabel *m_codeCaption = nullptr;
+    QLabel *m_documentCaption = nullptr;
+    QLabel *m_softwareCode = nullptr;
+    QLabel *m_version = nullptr;
+    QLabel *m_documentCode = nullptr;
     QPushButton *Btn_OK = nullptr;
 
 protected:

@@ -123,14 +123,14 @@ void setLabelText(QLabel *label, const QString &text)
 
 } // namespace
 
-TFOrdalisFirmWare::TFOrdalisFirmWare(const QString &dirExe, QWidget *parent) : QWidget(parent)
+MainWindow::MainWindow(const QString &dirExe, QWidget *parent) : QWidget(parent)
 {
     FormCreate(dirExe.isEmpty() ? QCoreApplication::applicationDirPath() : dirExe);
 }
 
-TFOrdalisFirmWare::~TFOrdalisFirmWare() = default;
+MainWindow::~MainWindow() = default;
 
-void TFOrdalisFirmWare::FormCreate(const QString &dirExe)
+void MainWindow::FormCreate(const QString &dirExe)
 {
     appState().Lang_Texts.clear();
     Lay_Out();
@@ -138,9 +138,9 @@ void TFOrdalisFirmWare::FormCreate(const QString &dirExe)
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(u"Timer_Update"_s);
     Timer_Update->setInterval(FirstCheckMs);
-    connect(Timer_Update, &QTimer::timeout, this, &TFOrdalisFirmWare::Timer_UpdateTimer);
+    connect(Timer_Update, &QTimer::timeout, this, &MainWindow::Timer_UpdateTimer);
     m_versionRequest = new VersionRequest(this);
-    connect(m_versionRequest, &VersionRequest::finished, this, &TFOrdalisFirmWare::Version_Answered);
+    connect(m_versionRequest, &VersionRequest::finished, this, &MainWindow::Version_Answered);
 
     Start_Workspace(dirExe);
     Set_Update_Timer();
@@ -152,7 +152,7 @@ void TFOrdalisFirmWare::FormCreate(const QString &dirExe)
     Set_Lang();
 }
 
-void TFOrdalisFirmWare::Lay_Out()
+void MainWindow::Lay_Out()
 {
     setObjectName(u"FOrdalisFirmWare"_s);
     applyWindowLook(this);
@@ -172,7 +172,7 @@ void TFOrdalisFirmWare::Lay_Out()
     LL_Update->setTextFormat(Qt::RichText);
     LL_Update->setOpenExternalLinks(false);
     LL_Update->hide();
-    connect(LL_Update, &QLabel::linkActivated, this, &TFOrdalisFirmWare::LL_UpdateLinkClick);
+    connect(LL_Update, &QLabel::linkActivated, this, &MainWindow::LL_UpdateLinkClick);
 
     const auto iconButton = [this](const QString &name, int left, IconKind icon) {
         auto *button = new FlatButton(this, FlatButton::Yellow);
@@ -238,74 +238,74 @@ void TFOrdalisFirmWare::Lay_Out()
     }
 }
 
-void TFOrdalisFirmWare::Create_Windows()
+void MainWindow::Create_Windows()
 {
     if (windowsCreated()) {
         return;
     }
-    m_newProject = new TFNew_Project(this);
-    m_openConf = new TFOpenConf(this);
-    m_softOptions = new TFSoftOptions(this);
-    m_softOptions->Change_Language = [this] { Change_Language(); };
-    m_about = new TFAbout(this);
-    m_parGen = new TFParGen(this);
-    m_boot = new TFBoot(this);
-    m_loRaSetAccess = new TFLoRa_Set_Access(this);
-    m_setAccess = new TFSetAccess(this);
-    connect(m_newProject, &QDialog::finished, this, &TFOrdalisFirmWare::New_ProjectClosed);
-    connect(m_openConf, &QDialog::finished, this, &TFOrdalisFirmWare::Open_ProjectClosed);
-    connect(m_softOptions, &QDialog::finished, this, &TFOrdalisFirmWare::Soft_OptionsClosed);
+    m_newConfiguration = new NewConfigurationDialog(this);
+    m_openConfiguration = new OpenConfigurationDialog(this);
+    m_options = new OptionsDialog(this);
+    m_options->Change_Language = [this] { Change_Language(); };
+    m_about = new AboutDialog(this);
+    m_commSettings = new CommSettingsWindow(this);
+    m_update = new UpdateWindow(this);
+    m_loRaWANRules = new LoRaWANRulesWindow(this);
+    m_modbusRequests = new ModbusRequestsWindow(this);
+    connect(m_newConfiguration, &QDialog::finished, this, &MainWindow::New_ProjectClosed);
+    connect(m_openConfiguration, &QDialog::finished, this, &MainWindow::Open_ProjectClosed);
+    connect(m_options, &QDialog::finished, this, &MainWindow::Soft_OptionsClosed);
 }
 
-TFNew_Project *TFOrdalisFirmWare::newProjectDialog()
+NewConfigurationDialog *MainWindow::newConfigurationDialog()
 {
     Create_Windows();
-    return m_newProject;
+    return m_newConfiguration;
 }
 
-TFOpenConf *TFOrdalisFirmWare::openConfDialog()
+OpenConfigurationDialog *MainWindow::openConfigurationDialog()
 {
     Create_Windows();
-    return m_openConf;
+    return m_openConfiguration;
 }
 
-TFSoftOptions *TFOrdalisFirmWare::softOptionsDialog()
+OptionsDialog *MainWindow::optionsDialog()
 {
     Create_Windows();
-    return m_softOptions;
+    return m_options;
 }
 
-TFAbout *TFOrdalisFirmWare::aboutDialog()
+AboutDialog *MainWindow::aboutDialog()
 {
     Create_Windows();
     return m_about;
 }
 
-TFParGen *TFOrdalisFirmWare::parGenWindow()
+CommSettingsWindow *MainWindow::commSettingsWindow()
 {
     Create_Windows();
-    return m_parGen;
+    return m_commSettings;
 }
 
-TFBoot *TFOrdalisFirmWare::bootWindow()
+UpdateWindow *MainWindow::updateWindow()
 {
     Create_Windows();
-    return m_boot;
+    return m_update;
 }
 
-TFLoRa_Set_Access *TFOrdalisFirmWare::loRaSetAccessWindow()
+LoRaWANRulesWindow *MainWindow::loRaWANRulesWindow()
 {
     Create_Windows();
-    return m_loRaSetAccess;
+    return m_loRaWANRules;
 }
 
-TFSetAccess *TFOrdalisFirmWare::setAccessWindow()
+ModbusRequestsWindow *MainWindow::modbusRequestsWindow()
 {
     Create_Windows();
-    return m_setAccess;
+    return m_modbusRequests;
 }
 
-void TFOrdalisFirmWare::Set_Lang()
+void MainWindow::Set_Lang()
 {
     setLabelText(L_Begin, tx(0));
     QLabel *stepLabels[StepCount] = {L_Step_1, L_Step_2, L_Step_3, L_Step_4, L_Step_5};
@@ -339,20 +339,20 @@ void TFOrdalisFirmWare::Set_Lang()
     }
 }
 
-void TFOrdalisFirmWare::Change_Language()
+void MainWindow::Change_Language()
 {
     Create_Windows();
     Set_Lang();
-    m_newProject->Set_Lang();
-    m_openConf->Set_Lang();
-    m_softOptions->Set_Lang();
-    m_boot->Set_Lang();
-    m_parGen->Set_Lang();
-    m_loRaSetAccess->Set_Lang();
-    m_setAccess->Set_Lang();
+    m_newConfiguration->Set_Lang();
+    m_openConfiguration->Set_Lang();
+    m_options->Set_Lang();
+    m_update->Set_Lang();
+    m_commSettings->Set_Lang();
+    m_loRaWANRules->Set_Lang();
+    m_modbusRequests->Set_Lang();
 }
 
-void TFOrdalisFirmWare::Set_Conf_Labels()
+void MainWindow::Set_Conf_Labels()
 {
     const AppState &s = appState();
     if (s.hasProject()) {
@@ -364,7 +364,7 @@ void TFOrdalisFirmWare::Set_Conf_Labels()
     }
 }
 
-void TFOrdalisFirmWare::Btn_Click(QPushButton *button)
+void MainWindow::Btn_Click(QPushButton *button)
 {
     Create_Windows();
     if (button == Btn_New) {
@@ -380,22 +380,22 @@ void TFOrdalisFirmWare::Btn_Click(QPushButton *button)
     } else if (!appState().hasProject()) {
         messages().error(tx(18));
     } else if (button == Btn_Prm_Gen) {
-        m_parGen->showStep();
+        m_commSettings->showStep();
     } else if (button == Btn_LoRaWAN_Access) {
-        m_loRaSetAccess->showStep();
+        m_loRaWANRules->showStep();
     } else if (button == Btn_Modbus_Set_Access) {
-        m_setAccess->showStep();
+        m_modbusRequests->showStep();
     } else if (button == Btn_CreateBin) {
-        Update_Device(*m_boot);
+        Update_Device(*m_update);
     }
 }
 
-void TFOrdalisFirmWare::Create_New_Project()
+void MainWindow::Create_New_Project()
 {
-    m_newProject->showStep();
+    m_newConfiguration->showStep();
 }
 
-void TFOrdalisFirmWare::New_ProjectClosed(int result)
+void MainWindow::New_ProjectClosed(int result)
 {
     if (result == QDialog::Accepted) {
         // The dialog has made the new configuration active already.
@@ -403,44 +403,44 @@ void TFOrdalisFirmWare::New_ProjectClosed(int result)
     }
 }
 
-void TFOrdalisFirmWare::Open_Project()
+void MainWindow::Open_Project()
 {
-    m_openConf->showStep();
+    m_openConfiguration->showStep();
 }
 
-void TFOrdalisFirmWare::Open_ProjectClosed(int result)
+void MainWindow::Open_ProjectClosed(int result)
 {
     if (result == QDialog::Accepted) {
-        Select_Configuration(m_openConf->Name_Conf);
+        Select_Configuration(m_openConfiguration->Name_Conf);
         Set_Conf_Labels();
     }
 }
 
-void TFOrdalisFirmWare::showAbout()
+void MainWindow::showAbout()
 {
     m_about->showStep();
 }
 
-void TFOrdalisFirmWare::showOptions()
+void MainWindow::showOptions()
 {
-    m_softOptions->showStep();
+    m_options->showStep();
 }
 
-void TFOrdalisFirmWare::Soft_OptionsClosed(int result)
+void MainWindow::Soft_OptionsClosed(int result)
 {
     if (result == QDialog::Accepted) {
         runGuarded([this] { Options_Accepted(); });
     }
 }
 
-void TFOrdalisFirmWare::Options_Accepted()
+void MainWindow::Options_Accepted()
 {
     // The timer follows the options even when the settings file cannot be written.
     Set_Update_Timer();
     Save_Setting();
 }
 
-void TFOrdalisFirmWare::Set_Update_Timer()
+void MainWindow::Set_Update_Timer()
 {
     const AppState &s = appState();
     if (s.enable_internet && s.enable_update) {
@@ -450,13 +450,13 @@ void TFOrdalisFirmWare::Set_Update_Timer()
     }
 }
 
-void TFOrdalisFirmWare::Timer_UpdateTimer()
+void MainWindow::Timer_UpdateTimer()
 {
     Timer_Update->stop();
     m_versionRequest->start();
 }
 
-void TFOrdalisFirmWare::Version_Answered(const QString &answer)
+void MainWindow::Version_Answered(const QString &answer)
 {
     if (Is_Newer_Version(answer)) {
         Show_Update_Link(downloadPage().toString());
@@ -468,30 +468,30 @@ void TFOrdalisFirmWare::Version_Answered(const QString &answer)
     Set_Update_Timer();
 }
 
-void TFOrdalisFirmWare::Show_Update_Link(const QString &address)
+void MainWindow::Show_Update_Link(const QString &address)
 {
     m_updateAddress = address;
     Set_Lang();
     LL_Update->show();
 }
 
-void TFOrdalisFirmWare::Hide_Update_Link()
+void MainWindow::Hide_Update_Link()
 {
     m_updateAddress.clear();
     LL_Update->hide();
 }
 
-void TFOrdalisFirmWare::LL_UpdateLinkClick(const QString &address)
+void MainWindow::LL_UpdateLinkClick(const QString &address)
 {
     QDesktopServices::openUrl(QUrl(address));
 }
 
-void TFOrdalisFirmWare::L_VeltrixClick()
+void MainWindow::L_VeltrixClick()
 {
     QDesktopServices::openUrl(makerHomePage());
 }
 
-bool TFOrdalisFirmWare::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == L_Veltrix && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
@@ -501,17 +501,17 @@ bool TFOrdalisFirmWare::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TFOrdalisFirmWare::paintEvent(QPaintEvent *event)
+void MainWindow::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     // Once the window is on screen, the other windows are created behind it.
     if (!windowsCreated() && !m_windowsPending) {
         m_windowsPending = true;
-        QTimer::singleShot(0, this, &TFOrdalisFirmWare::Create_Windows);
+        QTimer::singleShot(0, this, &MainWindow::Create_Windows);
     }
 }
 
-void TFOrdalisFirmWare::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     // The program ends even when the settings cannot be stored; the user is told once.
     runGuarded(Save_Setting);

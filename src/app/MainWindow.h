@@ -10,30 +10,30 @@ class QTimer;
 
 namespace ordalis {
 
-class TFAbout;
-class TFBoot;
-class TFLoRa_Set_Access;
-class TFNew_Project;
-class TFOpenConf;
-class TFParGen;
-class TFSetAccess;
-class TFSoftOptions;
+class AboutDialog;
+class UpdateWindow;
+class LoRaWANRulesWindow;
+class NewConfigurationDialog;
+class OpenConfigurationDialog;
+class CommSettingsWindow;
+class ModbusRequestsWindow;
+class OptionsDialog;
 class VersionRequest;
 
 // The main window: shows the converter model and the active configuration, and offers the work as
 // numbered steps, from creating or opening a configuration to writing it into the device.
-class TFOrdalisFirmWare : public QWidget
+class MainWindow : public QWidget
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TFOrdalisFirmWare)
+    Q_DISABLE_COPY_MOVE(MainWindow)
 
 public:
     static constexpr int ClientWidth = 694;
 
     // Starts the workspace in `dirExe` (empty: the executable's folder), then creates the windows
     // of the steps.
-    explicit TFOrdalisFirmWare(const QString &dirExe = QString(), QWidget *parent = nullptr);
-    ~TFOrdalisFirmWare() override;
+    explicit MainWindow(const QString &dirExe = QString(), QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // Applies the window's texts, including the configuration labels.
     void Set_Lang();
@@ -68,17 +68,17 @@ public:
     // soon as it is on screen, so that the user sees it without waiting for them, and earlier when
     // one of them is needed before.
     void Create_Windows();
-    [[nodiscard]] bool windowsCreated() const { return m_newProject != nullptr; }
+    [[nodiscard]] bool windowsCreated() const { return m_newConfiguration != nullptr; }
 
     // The windows of the steps (created when asked for before they exist).
-    [[nodiscard]] TFNew_Project *newProjectDialog();
-    [[nodiscard]] TFOpenConf *openConfDialog();
-    [[nodiscard]] TFParGen *parGenWindow();
-    [[nodiscard]] TFBoot *bootWindow();
-    [[nodiscard]] TFLoRa_Set_Access *loRaSetAccessWindow();
-    [[nodiscard]] TFSetAccess *setAccessWindow();
-    [[nodiscard]] TFSoftOptions *softOptionsDialog();
-    [[nodiscard]] TFAbout *aboutDialog();
+    [[nodiscard]] NewConfigurationDialog *newConfigurationDialog();
+    [[nodiscard]] OpenConfigurationDialog *openConfigurationDialog();
+    [[nodiscard]] CommSettingsWindow *commSettingsWindow();
+    [[nodiscard]] UpdateWindow *updateWindow();
+    [[nodiscard]] LoRaWANRulesWindow *loRaWANRulesWindow();
+    [[nodiscard]] ModbusRequestsWindow *modbusRequestsWindow();
+    [[nodiscard]] OptionsDialog *optionsDialog();
+    [[nodiscard]] AboutDialog *aboutDialog();
     // The request of the periodic version check.
     [[nodiscard]] VersionRequest *versionRequest() const { return m_versionRequest; }
 
@@ -122,15 +122,15 @@ private:
 
     QString m_updateAddress;
     bool m_windowsPending = false;
-    TFNew_Project *m_newProject = nullptr;
-    TFOpenConf *m_openConf = nullptr;
-    TFSoftOptions *m_softOptions = nullptr;
-    TFAbout *m_about = nullptr;
+    NewConfigurationDialog *m_newConfiguration = nullptr;
+    OpenConfigurationDialog *m_openConfiguration = nullptr;
+    OptionsDialog *m_options = nullptr;
+    AboutDialog *m_about = nullptr;
     VersionRequest *m_versionRequest = nullptr;
-    TFParGen *m_parGen = nullptr;
-    TFBoot *m_boot = nullptr;
-    TFLoRa_Set_Access *m_loRaSetAccess = nullptr;
-    TFSetAccess *m_setAccess = nullptr;
+    CommSettingsWindow *m_commSettings = nullptr;
+    UpdateWindow *m_update = nullptr;
+    LoRaWANRulesWindow *m_loRaWANRules = nullptr;
+    ModbusRequestsWindow *m_modbusRequests = nullptr;
 };
 
 } // namespace ordalis

@@ -14,13 +14,13 @@ namespace ordalis {
 
 using namespace Qt::StringLiterals;
 
-TFNew_Project::TFNew_Project(QWidget *parent) : FrameWindow(parent, 331, 162)
+NewConfigurationDialog::NewConfigurationDialog(QWidget *parent) : FrameWindow(parent, 331, 162)
 {
     L_SW_Code->setText(appState().Model_Code);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(u"Label1"_s);
-    Label1->move(16, 70);
+    m_prompt = new QLabel(this);
+    m_prompt->setObjectName(u"Label1"_s);
+    m_prompt->move(16, 70);
 
     E_New_Proj = new QLineEdit(this);
     E_New_Proj->setObjectName(u"E_New_Proj"_s);
@@ -45,13 +45,13 @@ TFNew_Project::TFNew_Project(QWidget *parent) : FrameWindow(parent, 331, 162)
     Set_Lang();
 }
 
-void TFNew_Project::Set_Lang()
+void NewConfigurationDialog::Set_Lang()
 {
     setWindowTitle(tx(100));
     L_SW_Desc->setText(tx(101));
     L_SW_Desc->adjustSize();
-    Label1->setText(tx(102));
-    Label1->adjustSize();
+    m_prompt->setText(tx(102));
+    m_prompt->adjustSize();
     E_New_Proj->setToolTip(tx(108));
     Btn_OK->setText(tx(103));
     Btn_OK->setToolTip(tx(109));
@@ -59,14 +59,14 @@ void TFNew_Project::Set_Lang()
     Btn_Cancel->setToolTip(tx(110));
 }
 
-bool TFNew_Project::FormShow()
+bool NewConfigurationDialog::FormShow()
 {
     E_New_Proj->clear();
     E_New_Proj->setFocus();
     return true;
 }
 
-void TFNew_Project::Btn_OKClick()
+void NewConfigurationDialog::Btn_OKClick()
 {
     // The name exactly as typed: blanks are part of a folder name.
     const int failure = Create_Configuration(E_New_Proj->text());
@@ -77,7 +77,7 @@ void TFNew_Project::Btn_OKClick()
     accept();
 }
 
-bool TFNew_Project::eventFilter(QObject *watched, QEvent *event)
+bool NewConfigurationDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == E_New_Proj && event->type() == QEvent::KeyPress) {
         return E_New_ProjKeyPress(static_cast<QKeyEvent *>(event));
@@ -85,7 +85,7 @@ bool TFNew_Project::eventFilter(QObject *watched, QEvent *event)
     return FrameWindow::eventFilter(watched, event);
 }
 
-bool TFNew_Project::E_New_ProjKeyPress(QKeyEvent *event)
+bool NewConfigurationDialog::E_New_ProjKeyPress(QKeyEvent *event)
 {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
         return false;

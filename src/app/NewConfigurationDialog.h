@@ -10,13 +10,13 @@ class QPushButton;
 namespace ordalis {
 
 // The New Configuration dialog: creates a configuration folder and makes it the active configuration.
-class TFNew_Project : public FrameWindow
+class NewConfigurationDialog : public FrameWindow
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TFNew_Project)
+    Q_DISABLE_COPY_MOVE(NewConfigurationDialog)
 
 public:
-    explicit TFNew_Project(QWidget *parent = nullptr);
+    explicit NewConfigurationDialog(QWidget *parent = nullptr);
 
     void Set_Lang() override;
 
@@ -24,7 +24,7 @@ public:
     // otherwise says why and stays open with the name as typed.
     void Btn_OKClick();
 
-    QLabel *Label1 = nullptr;
+    QLabel *m_prompt = nullptr;
     QLineEdit *E_New_Proj = nullptr;
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;

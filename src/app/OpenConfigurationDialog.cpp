@@ -19,17 +19,17 @@ constexpr int ButtonWidth = 110;
 constexpr int ButtonGap = 8;
 } // namespace
 
-TFOpenConf::TFOpenConf(QWidget *parent) : FrameWindow(parent, ClientWidth, ClientHeight)
+OpenConfigurationDialog::OpenConfigurationDialog(QWidget *parent) : FrameWindow(parent, ClientWidth, ClientHeight)
 {
     L_SW_Code->setText(appState().Model_Code);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(u"Label1"_s);
-    Label1->move(16, 70);
+    m_prompt = new QLabel(this);
+    m_prompt->setObjectName(u"Label1"_s);
+    m_prompt->move(16, 70);
 
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(u"ListBox1"_s);
-    ListBox1->setGeometry(16, 94, ClientWidth - 2 * 16, ClientHeight - ButtonPanelHeight - 94);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(u"ListBox1"_s);
+    m_list->setGeometry(16, 94, ClientWidth - 2 * 16, ClientHeight - ButtonPanelHeight - 94);
 
     Btn_OK = new FlatButton(P_Buttons);
     Btn_OK->setObjectName(u"Btn_OK"_s);
@@ -39,11 +39,11 @@ TFOpenConf::TFOpenConf(QWidget *parent) : FrameWindow(parent, ClientWidth, Clien
     Btn_Cancel->setGeometry(cancelLeft, 6, ButtonWidth, 28);
     Btn_OK->setGeometry(cancelLeft - ButtonGap - ButtonWidth, 6, ButtonWidth, 28);
 
-    connect(ListBox1, &QListWidget::itemClicked, this, &TFOpenConf::ListBox1Click);
+    connect(m_list, &QListWidget::itemClicked, this, &OpenConfigurationDialog::selectConfiguration);
     // A selection made with the keys counts as much as a click: OK opens what is selected.
-    connect(ListBox1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+    connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         if (item) {
-            ListBox1Click(item);
+            selectConfiguration(item);
         }
     });
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
@@ -52,51 +52,51 @@ TFOpenConf::TFOpenConf(QWidget *parent) : FrameWindow(parent, ClientWidth, Clien
     Set_Lang();
 }
 
-void TFOpenConf::Set_Lang()
+void OpenConfigurationDialog::Set_Lang()
 {
     setWindowTitle(tx(200));
     L_SW_Desc->setText(tx(201));
     L_SW_Desc->adjustSize();
-    Label1->setText(tx(202));
-    Label1->adjustSize();
-    ListBox1->setToolTip(tx(205));
+    m_prompt->setText(tx(202));
+    m_prompt->adjustSize();
+    m_list->setToolTip(tx(205));
     Btn_OK->setText(tx(203));
     Btn_OK->setToolTip(tx(206));
     Btn_Cancel->setText(tx(204));
     Btn_Cancel->setToolTip(tx(207));
 }
 
-void TFOpenConf::Load_Existing_Configuration()
+void OpenConfigurationDialog::Load_Existing_Configuration()
 {
-    SL = List_Configurations(appState().Dir_Projects);
+    m_names = List_Configurations(appState().Dir_Projects);
 }
 
-int TFOpenConf::Search_Open_Conf(const QString &name) const
+int OpenConfigurationDialog::Search_Open_Conf(const QString &name) const
 {
-    return Find_Configuration(SL, name);
+    return Find_Configuration(m_names, name);
 }
 
-bool TFOpenConf::FormShow()
+bool OpenConfigurationDialog::FormShow()
 {
     Load_Existing_Configuration();
     {
-        const QSignalBlocker blocker(ListBox1);
-        ListBox1->clear();
-        ListBox1->addItems(SL);
+        const QSignalBlocker blocker(m_list);
+        m_list->clear();
+        m_list->addItems(m_names);
     }
     int row = Search_Open_Conf(Active_Configuration_Name());
-    if (row < 0 && !SL.isEmpty()) {
+    if (row < 0 && !m_names.isEmpty()) {
         row = 0;
     }
-    Name_Conf = row >= 0 ? SL.at(row) : QString();
+    Name_Conf = row >= 0 ? m_names.at(row) : QString();
     if (row >= 0) {
-        ListBox1->setCurrentRow(row);
+        m_list->setCurrentRow(row);
     }
-    ListBox1->setFocus();
+    m_list->setFocus();
     return true;
 }
 
-void TFOpenConf::ListBox1Click(QListWidgetItem *item)
+void OpenConfigurationDialog::selectConfiguration(QListWidgetItem *item)
 {
     Name_Conf = item->text();
 }

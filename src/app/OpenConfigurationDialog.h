@@ -12,26 +12,26 @@ class QPushButton;
 namespace ordalis {
 
 // The Open Configuration dialog: lists the configurations and returns the chosen one's name.
-class TFOpenConf : public FrameWindow
+class OpenConfigurationDialog : public FrameWindow
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TFOpenConf)
+    Q_DISABLE_COPY_MOVE(OpenConfigurationDialog)
 
 public:
-    explicit TFOpenConf(QWidget *parent = nullptr);
+    explicit OpenConfigurationDialog(QWidget *parent = nullptr);
 
     void Set_Lang() override;
 
-    // Fills SL with the configurations found in Dir_Projects.
+    // Fills m_names with the configurations found in Dir_Projects.
     void Load_Existing_Configuration();
-    // The position of `name` in SL, without regard to letter case, or -1.
+    // The position of `name` in m_names, without regard to letter case, or -1.
     [[nodiscard]] int Search_Open_Conf(const QString &name) const;
 
-    QStringList SL;    // the configurations listed
+    QStringList m_names;    // the configurations listed
     QString Name_Conf; // the chosen configuration, read after the dialog closed with OK
 
-    QLabel *Label1 = nullptr;
-    QListWidget *ListBox1 = nullptr;
+    QLabel *m_prompt = nullptr;
+    QListWidget *m_list = nullptr;
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;
 
@@ -39,7 +39,7 @@ protected:
     bool FormShow() override;
 
 private:
-    void ListBox1Click(QListWidgetItem *item);
+    void selectConfiguration(QListWidgetItem *item);
 };
 
 } // namespace ordalis

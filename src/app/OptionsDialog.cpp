@@ -27,9 +27,9 @@ constexpr int ClientHeight = 373;
 constexpr int FlagSize = 48;
 
 // Where the picture and the label of each language slot stand on the language page.
-constexpr QPoint FlagPlaces[TFSoftOptions::SlotCount] = {{24, 40},  {26, 94},  {24, 148},
+constexpr QPoint FlagPlaces[OptionsDialog::SlotCount] = {{24, 40},  {26, 94},  {24, 148},
                                                          {254, 40}, {254, 94}, {254, 148}};
-constexpr QPoint NamePlaces[TFSoftOptions::SlotCount] = {{80, 56},  {80, 110},  {80, 164},
+constexpr QPoint NamePlaces[OptionsDialog::SlotCount] = {{80, 56},  {80, 110},  {80, 164},
                                                          {310, 56}, {310, 110}, {310, 164}};
 
 QLabel *makeLabel(QWidget *parent, const QString &name, QPoint place)
@@ -76,19 +76,19 @@ QPixmap firstPicture(const QStringList &files)
 
 } // namespace
 
-TFSoftOptions::TFSoftOptions(QWidget *parent) : FrameWindow(parent, ClientWidth, ClientHeight)
+OptionsDialog::OptionsDialog(QWidget *parent) : FrameWindow(parent, ClientWidth, ClientHeight)
 {
     // FormCreate
     setObjectName(u"FSoftOptions"_s);
     L_SW_Code->setText(appState().Model_Code);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(u"PageControl1"_s);
-    PageControl1->setGeometry(0, TitleHeight, ClientWidth, ClientHeight - TitleHeight - ButtonPanelHeight);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(u"PageControl1"_s);
+    m_pages->setGeometry(0, TitleHeight, ClientWidth, ClientHeight - TitleHeight - ButtonPanelHeight);
     const auto page = [this](const QString &name) {
         auto *tab = new QWidget;
         tab->setObjectName(name);
-        PageControl1->addTab(tab, QString());
+        m_pages->addTab(tab, QString());
         return tab;
     };
     TS_Language = page(u"TS_Language"_s);
@@ -127,25 +127,25 @@ TFSoftOptions::TFSoftOptions(QWidget *parent) : FrameWindow(parent, ClientWidth,
         connect(button, &QPushButton::clicked, this, [this, button] { runGuarded([&] { Btn_NextClick(button); }); });
     }
     for (QCheckBox *check : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size}) {
-        connect(check, &QCheckBox::toggled, this, &TFSoftOptions::Update_CheckBox);
+        connect(check, &QCheckBox::toggled, this, &OptionsDialog::Update_CheckBox);
     }
     connect(Btn_Check_Update, &QPushButton::clicked, this, [this] { runGuarded([this] { Btn_Check_UpdateClick(); }); });
-    connect(LL_Check_Update, &QLabel::linkActivated, this, &TFSoftOptions::LL_Check_UpdateLinkClick);
+    connect(LL_Check_Update, &QLabel::linkActivated, this, &OptionsDialog::LL_Check_UpdateLinkClick);
     connect(Btn_OK, &QPushButton::clicked, this, [this] { runGuarded([this] { Btn_OKClick(); }); });
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Set_Lang();
 }
 
-void TFSoftOptions::Set_Lang()
+void OptionsDialog::Set_Lang()
 {
     setWindowTitle(tx(300));
     setLabelText(L_SW_Desc, tx(301));
     Btn_OK->setText(tx(312));
     Btn_Cancel->setText(tx(313));
-    PageControl1->setTabText(PageControl1->indexOf(TS_Language), tx(302));
-    PageControl1->setTabText(PageControl1->indexOf(TS_Con_Options), tx(303));
-    PageControl1->setTabText(PageControl1->indexOf(TS_Soft_Settings), tx(319));
+    m_pages->setTabText(m_pages->indexOf(TS_Language), tx(302));
+    m_pages->setTabText(m_pages->indexOf(TS_Con_Options), tx(303));
+    m_pages->setTabText(m_pages->indexOf(TS_Soft_Settings), tx(319));
     setLabelText(L_Sel_Lang, tx(304));
     // The page label is written as page 1 of 1 until a page is shown again.
     setLabelText(L_Page_Lang, tx(305) + u"1"_s + tx(306) + u"1"_s);
@@ -162,14 +162,14 @@ void TFSoftOptions::Set_Lang()
     Show_Check_Result();
 }
 
-bool TFSoftOptions::FormShow()
+bool OptionsDialog::FormShow()
 {
     const AppState &s = appState();
     Language_In_Use = s.Language_Name;
     Create_Lang_List();
     m_checkResult = CheckResult::None;
     LL_Check_Update->hide();
-    PageControl1->setCurrentWidget(TS_Language);
+    m_pages->setCurrentWidget(TS_Language);
     CB_En_Con->setChecked(s.enable_internet);
     CB_Update->setChecked(s.enable_update);
     CB_Soft_Set_Jump_Table->setChecked(s.enable_jump_field_tables);
@@ -178,14 +178,14 @@ bool TFSoftOptions::FormShow()
     return true;
 }
 
-void TFSoftOptions::Create_Lang_List()
+void OptionsDialog::Create_Lang_List()
 {
     SL_Languages = Language_Files(appState().Dir_Language);
     Show_Page = 1;
     Update_Lang_Page(1);
 }
 
-void TFSoftOptions::Update_Lang_Page(int Num_Page)
+void OptionsDialog::Update_Lang_Page(int Num_Page)
 {
     const LanguagePage page = Language_Page(SL_Languages, Num_Page);
     setLabelText(L_Sel_Lang, tx(304) + Language_In_Use);
@@ -209,7 +209,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
     }
 }
 
-void TFSoftOptions::Btn_NextClick(QPushButton *button)
+void OptionsDialog::Btn_NextClick(QPushButton *button)
 {
     const int pages = Language_Pages(SL_Languages);
     if (button == Btn_Next) {
@@ -222,7 +222,7 @@ void TFSoftOptions::Btn_NextClick(QPushButton *button)
     Update_Lang_Page(Show_Page);
 }
 
-void TFSoftOptions::LangClick(int slot)
+void OptionsDialog::LangClick(int slot)
 {
     const QString name = Language_In_Slot(SL_Languages, Show_Page, slot);
     if (name.isEmpty()) {
@@ -253,13 +253,13 @@ void TFSoftOptions::LangClick(int slot)
     setLabelText(L_Sel_Lang, tx(304) + Language_In_Use);
 }
 
-void TFSoftOptions::Update_CheckBox()
+void OptionsDialog::Update_CheckBox()
 {
     CB_Update->setEnabled(CB_En_Con->isChecked());
     Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
 }
 
-void TFSoftOptions::Btn_Check_UpdateClick()
+void OptionsDialog::Btn_Check_UpdateClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool newer = Check_Version();
@@ -269,7 +269,7 @@ void TFSoftOptions::Btn_Check_UpdateClick()
     LL_Check_Update->show();
 }
 
-void TFSoftOptions::Show_Check_Result()
+void OptionsDialog::Show_Check_Result()
 {
     switch (m_checkResult) {
     case CheckResult::None:
@@ -287,12 +287,12 @@ void TFSoftOptions::Show_Check_Result()
     LL_Check_Update->adjustSize();
 }
 
-void TFSoftOptions::LL_Check_UpdateLinkClick(const QString &address)
+void OptionsDialog::LL_Check_UpdateLinkClick(const QString &address)
 {
     QDesktopServices::openUrl(QUrl(address));
 }
 
-void TFSoftOptions::Btn_OKClick()
+void OptionsDialog::Btn_OKClick()
 {
     AppState &s = appState();
     s.Language_Name = Language_In_Use;
@@ -305,7 +305,7 @@ void TFSoftOptions::Btn_OKClick()
     accept();
 }
 
-bool TFSoftOptions::eventFilter(QObject *watched, QEvent *event)
+bool OptionsDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         for (int k = 0; k < SlotCount; ++k) {

@@ -15,15 +15,15 @@ namespace ordalis {
 
 // The Software Options dialog: the language of the user interface, the use of the internet with the
 // version check, and the behaviour of the rule grids.
-class TFSoftOptions : public FrameWindow
+class OptionsDialog : public FrameWindow
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TFSoftOptions)
+    Q_DISABLE_COPY_MOVE(OptionsDialog)
 
 public:
     static constexpr int SlotCount = 6;
 
-    explicit TFSoftOptions(QWidget *parent = nullptr);
+    explicit OptionsDialog(QWidget *parent = nullptr);
 
     void Set_Lang() override;
 
@@ -50,7 +50,7 @@ public:
     int Show_Page = 1;        // the language page shown, counted from 1
     QString Language_In_Use;  // the language chosen here; the setting follows only with OK
 
-    QTabWidget *PageControl1 = nullptr;
+    QTabWidget *m_pages = nullptr;
     QWidget *TS_Language = nullptr;
     QWidget *TS_Con_Options = nullptr;
     QWidget *TS_Soft_Settings = nullptr;

@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     ordalis::BoxMessages boxes;
     ordalis::installMessages(&boxes);
-    ordalis::TFOrdalisFirmWare window;
+    ordalis::MainWindow window;
     window.show();
     ordalis::centreOnScreen(&window);
     const int status = app.exec();

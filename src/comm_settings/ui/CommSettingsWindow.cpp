@@ -66,13 +66,13 @@ public:
 
 } // namespace
 
-TFParGen::TFParGen(QWidget *parent) : FrameWindow(parent, ClientWidth, ClientHeight)
+CommSettingsWindow::CommSettingsWindow(QWidget *parent) : FrameWindow(parent, ClientWidth, ClientHeight)
 {
     setObjectName(u"FParGen"_s);
     FormCreate();
 }
 
-void TFParGen::FormCreate()
+void CommSettingsWindow::FormCreate()
 {
     L_SW_Code->setText(appState().Model_Code);
 
@@ -87,8 +87,8 @@ void TFParGen::FormCreate()
     // Return in a field does not confirm the window; only the button does.
     Btn_OK->setAutoDefault(false);
     Btn_Cancel->setAutoDefault(false);
-    connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::reject);
+    connect(Btn_OK, &QPushButton::clicked, this, &CommSettingsWindow::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &CommSettingsWindow::reject);
 
     P_Panels = new QScrollArea(this);
     P_Panels->setObjectName(u"P_Panels"_s);
@@ -137,7 +137,7 @@ void TFParGen::FormCreate()
     Set_Lang();
 }
 
-QLabel *TFParGen::addLabel(QWidget *body, const QString &name, int row)
+QLabel *CommSettingsWindow::addLabel(QWidget *body, const QString &name, int row)
 {
     auto *label = new QLabel(body);
     label->setObjectName(name);
@@ -145,7 +145,7 @@ QLabel *TFParGen::addLabel(QWidget *body, const QString &name, int row)
     return label;
 }
 
-QLineEdit *TFParGen::addEdit(QWidget *body, const QString &name, int row)
+QLineEdit *CommSettingsWindow::addEdit(QWidget *body, const QString &name, int row)
 {
     auto *edit = new QLineEdit(body);
     edit->setObjectName(name);
@@ -153,7 +153,7 @@ QLineEdit *TFParGen::addEdit(QWidget *body, const QString &name, int row)
     return edit;
 }
 
-QComboBox *TFParGen::addList(QWidget *body, const QString &name, int row, const QStringList &entries)
+QComboBox *CommSettingsWindow::addList(QWidget *body, const QString &name, int row, const QStringList &entries)
 {
     auto *list = new QComboBox(body);
     list->setObjectName(name);
@@ -163,7 +163,7 @@ QComboBox *TFParGen::addList(QWidget *body, const QString &name, int row, const 
     return list;
 }
 
-QCheckBox *TFParGen::addCheck(QWidget *body, const QString &name, int row, int width)
+QCheckBox *CommSettingsWindow::addCheck(QWidget *body, const QString &name, int row, int width)
 {
     auto *check = new QCheckBox(body);
     check->setObjectName(name);
@@ -171,7 +171,7 @@ QCheckBox *TFParGen::addCheck(QWidget *body, const QString &name, int row, int w
     return check;
 }
 
-void TFParGen::addByteFields(QWidget *body, const QString &prefix, int row, QLineEdit *(&fields)[4])
+void CommSettingsWindow::addByteFields(QWidget *body, const QString &prefix, int row, QLineEdit *(&fields)[4])
 {
     for (int i = 0; i < 4; ++i) {
         auto *edit = new QLineEdit(body);
@@ -187,7 +187,7 @@ void TFParGen::addByteFields(QWidget *body, const QString &prefix, int row, QLin
     }
 }
 
-void TFParGen::buildEthernetConnection()
+void CommSettingsWindow::buildEthernetConnection()
 {
     QWidget *body = CP_Ethernet_Connection->body();
     const int wide = InputX + InputWidth - LabelX;
@@ -214,7 +214,7 @@ void TFParGen::buildEthernetConnection()
     });
 }
 
-void TFParGen::buildLoRa()
+void CommSettingsWindow::buildLoRa()
 {
     QWidget *body = CP_LoRa->body();
     // Rows after the band are stacked by RePosition_Object_LoRa; they are created in their order.
@@ -288,7 +288,7 @@ void TFParGen::buildLoRa()
     });
 }
 
-void TFParGen::buildModbusMaster()
+void CommSettingsWindow::buildModbusMaster()
 {
     QWidget *body = CP_Modbus_Master->body();
     L_ModbusMaster_Serial = addLabel(body, u"L_ModbusMaster_Serial"_s, 0);
@@ -305,7 +305,7 @@ void TFParGen::buildModbusMaster()
     E_ModbusMaster_CyclicDelay = addEdit(body, u"E_ModbusMaster_CyclicDelay"_s, 5);
 }
 
-void TFParGen::buildEthernet()
+void CommSettingsWindow::buildEthernet()
 {
     QWidget *body = CP_Ethernet->body();
     L_Ethernet_IP = addLabel(body, u"L_Ethernet_IP"_s, 0);
@@ -316,7 +316,7 @@ void TFParGen::buildEthernet()
     addByteFields(body, u"E_Ethernet_GAT"_s, 2, E_Ethernet_GAT);
 }
 
-void TFParGen::Order_TAB_Panels()
+void CommSettingsWindow::Order_TAB_Panels()
 {
     const std::pair<CollapsiblePanel *, int> panels[] = {
         {CP_Ethernet_Connection, 2906}, {CP_LoRa, 406}, {CP_Modbus_Master, 658}, {CP_Ethernet, 436}};
@@ -332,7 +332,7 @@ void TFParGen::Order_TAB_Panels()
     }
 }
 
-void TFParGen::Set_Lang()
+void CommSettingsWindow::Set_Lang()
 {
     setWindowTitle(tx(400));
     L_SW_Code->setText(appState().Model_Code);
@@ -399,7 +399,7 @@ void TFParGen::Set_Lang()
     bytes(nullptr, 0, E_Ethernet_GAT, 449);
 }
 
-void TFParGen::Move_GroupBoxs()
+void CommSettingsWindow::Move_GroupBoxs()
 {
     RePosition_Object_Ethernet_Connection();
     RePosition_Object_LoRa();
@@ -409,7 +409,7 @@ void TFParGen::Move_GroupBoxs()
     P_Panels->widget()->layout()->activate();
 }
 
-void TFParGen::RePosition_Object_Ethernet_Connection()
+void CommSettingsWindow::RePosition_Object_Ethernet_Connection()
 {
     QLineEdit *last = E_EthConn_Sec_DNS_IP[3];
     CP_Ethernet_Connection->setExpandedHeight(last->y() + last->height() + PanelBottomMargin +
@@ -417,7 +417,7 @@ void TFParGen::RePosition_Object_Ethernet_Connection()
     CB_EthConn_En_DHCP_WiFi->setEnabled(false);
 }
 
-void TFParGen::RePosition_Object_LoRa()
+void CommSettingsWindow::RePosition_Object_LoRa()
 {
     struct Row
     {
@@ -465,13 +465,13 @@ void TFParGen::RePosition_Object_LoRa()
                                CollapsiblePanel::HeaderHeight);
 }
 
-void TFParGen::RePosition_Object_Modbus_Master()
+void CommSettingsWindow::RePosition_Object_Modbus_Master()
 {
     CP_Modbus_Master->setExpandedHeight(E_ModbusMaster_CyclicDelay->y() + E_ModbusMaster_CyclicDelay->height() +
                                         PanelBottomMargin + CollapsiblePanel::HeaderHeight);
 }
 
-void TFParGen::RePosition_Object_Ethernet()
+void CommSettingsWindow::RePosition_Object_Ethernet()
 {
     QLineEdit *last = E_Ethernet_GAT[3];
     CP_Ethernet->setExpandedHeight(last->y() + last->height() + PanelBottomMargin + CollapsiblePanel::HeaderHeight);
@@ -485,7 +485,7 @@ void TFParGen::RePosition_Object_Ethernet()
     CB_Ethernet_En_GAT->setEnabled(manual);
 }
 
-void TFParGen::Change_LoRa_DataRate()
+void CommSettingsWindow::Change_LoRa_DataRate()
 {
     QString first;
     const QStringList entries = ordalis::Change_LoRa_DataRate(CB_LoRa_RF_Band->currentText(), first);
@@ -497,13 +497,13 @@ void TFParGen::Change_LoRa_DataRate()
     m_loading = wasLoading;
 }
 
-void TFParGen::Set_Max_Payload_Size()
+void CommSettingsWindow::Set_Max_Payload_Size()
 {
     E_LoRa_Payload_Size->setText(
         QString::number(Find_Max_PayLoad(CB_LoRa_RF_Band->currentText(), CB_LoRa_DataRate->currentText())));
 }
 
-bool TFParGen::FormShow()
+bool CommSettingsWindow::FormShow()
 {
     Communication_Parameters loaded;
     try {
@@ -517,7 +517,7 @@ bool TFParGen::FormShow()
     return true;
 }
 
-void TFParGen::fill(const Communication_Parameters &v)
+void CommSettingsWindow::fill(const Communication_Parameters &v)
 {
     m_loading = true;
     const auto select = [](QComboBox *list, const QString &entry) { list->setCurrentIndex(list->findText(entry)); };
@@ -569,7 +569,7 @@ void TFParGen::fill(const Communication_Parameters &v)
     m_loading = false;
 }
 
-Communication_Parameters TFParGen::values() const
+Communication_Parameters CommSettingsWindow::values() const
 {
     Communication_Parameters v;
     v.Eth_Conn_Device_Name = E_EthConn_Device_Name->text();
@@ -624,7 +624,7 @@ Communication_Parameters TFParGen::values() const
     return v;
 }
 
-bool TFParGen::Controllo_Dati()
+bool CommSettingsWindow::Controllo_Dati()
 {
     if (const std::optional<CommFailure> failure = ordalis::Controllo_Dati(values())) {
         messages().error(commFailureMessage(*failure));
@@ -633,7 +633,7 @@ bool TFParGen::Controllo_Dati()
     return true;
 }
 
-void TFParGen::Btn_OKClick()
+void CommSettingsWindow::Btn_OKClick()
 {
     runGuarded([this] {
         if (!Controllo_Dati()) {
@@ -644,7 +644,7 @@ void TFParGen::Btn_OKClick()
     });
 }
 
-bool TFParGen::eventFilter(QObject *watched, QEvent *event)
+bool CommSettingsWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Wheel) {
         // Only objects of the panel area are watched for the wheel.
@@ -676,7 +676,7 @@ bool TFParGen::eventFilter(QObject *watched, QEvent *event)
     return FrameWindow::eventFilter(watched, event);
 }
 
-void TFParGen::FormMouseWheel(int delta)
+void CommSettingsWindow::FormMouseWheel(int delta)
 {
     QScrollBar *bar = P_Panels->verticalScrollBar();
     const int lines = QApplication::wheelScrollLines();
@@ -685,13 +685,13 @@ void TFParGen::FormMouseWheel(int delta)
     }
 }
 
-void TFParGen::resizeEvent(QResizeEvent *event)
+void CommSettingsWindow::resizeEvent(QResizeEvent *event)
 {
     FrameWindow::resizeEvent(event);
     FormResize();
 }
 
-void TFParGen::FormResize()
+void CommSettingsWindow::FormResize()
 {
     if (P_Panels) {
         P_Panels->setGeometry(clientArea());

@@ -18,16 +18,16 @@ class CollapsiblePanel;
 
 // The communication settings window: the converter's Ethernet connection, LoRaWAN, Modbus master
 // line and Ethernet address in four collapsible panels; OK checks and rewrites ParGen.xml.
-class TFParGen : public FrameWindow
+class CommSettingsWindow : public FrameWindow
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TFParGen)
+    Q_DISABLE_COPY_MOVE(CommSettingsWindow)
 
 public:
     static constexpr int ClientWidth = 460;
     static constexpr int ClientHeight = 700;
 
-    explicit TFParGen(QWidget *parent = nullptr);
+    explicit CommSettingsWindow(QWidget *parent = nullptr);
 
     void Set_Lang() override;
 

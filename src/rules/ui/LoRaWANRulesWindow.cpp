@@ -10,7 +10,7 @@ namespace ordalis {
 
 using namespace Qt::StringLiterals;
 
-TFLoRa_Set_Access::TFLoRa_Set_Access(QWidget *parent)
+LoRaWANRulesWindow::LoRaWANRulesWindow(QWidget *parent)
     : RuleWindow(
           parent, ClientWidth, ClientHeight, 1200, LoRaWANRules::DeleteConfirmText,
           {u"PC_LoRa"_s, u"TS_LoRa_Uplink"_s, u"TS_LoRa_Downlink"_s, u"ACG_LoRa_Uplink"_s, u"ACG_LoRa_Downlink"_s})
@@ -22,16 +22,16 @@ TFLoRa_Set_Access::TFLoRa_Set_Access(QWidget *parent)
     ACG_LoRa_Uplink = grid(0);
     ACG_LoRa_Downlink = grid(1);
     setTables(m_rules.uplink(), m_rules.downlink());
-    connect(Btn_OK, &QPushButton::clicked, this, &TFLoRa_Set_Access::Btn_OKClick);
+    connect(Btn_OK, &QPushButton::clicked, this, &LoRaWANRulesWindow::Btn_OKClick);
     Set_Lang();
 }
 
-void TFLoRa_Set_Access::Set_Lang()
+void LoRaWANRulesWindow::Set_Lang()
 {
     RuleWindow::Set_Lang();
 }
 
-bool TFLoRa_Set_Access::FormShow()
+bool LoRaWANRulesWindow::FormShow()
 {
     const AppState &state = appState();
     const LoRaWANContext context = LoRaWANRules::readContext(state.File_ParGen);
@@ -45,7 +45,7 @@ bool TFLoRa_Set_Access::FormShow()
     return true;
 }
 
-bool TFLoRa_Set_Access::Controllo_dati()
+bool LoRaWANRulesWindow::Controllo_dati()
 {
     if (const auto failure = m_rules.check()) {
         messages().error(failure->message());
@@ -54,7 +54,7 @@ bool TFLoRa_Set_Access::Controllo_dati()
     return true;
 }
 
-void TFLoRa_Set_Access::Btn_OKClick()
+void LoRaWANRulesWindow::Btn_OKClick()
 {
     runGuarded([this] {
         commitEdits();

@@ -7,17 +7,17 @@ namespace ordalis {
 
 // The LoRaWAN rules window: the uplink and downlink rules of the active configuration, read from
 // LoRaWAN_SetAccess.xml at each showing and written back by OK when the save check passes.
-class TFLoRa_Set_Access : public RuleWindow
+class LoRaWANRulesWindow : public RuleWindow
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TFLoRa_Set_Access)
+    Q_DISABLE_COPY_MOVE(LoRaWANRulesWindow)
 
 public:
     static constexpr int ClientWidth = 900;
     static constexpr int ClientHeight = 337;
     static constexpr int PayloadWarningText = 1242; // "Warning!! Max Payload Size not Set Up. ..."
 
-    explicit TFLoRa_Set_Access(QWidget *parent = nullptr);
+    explicit LoRaWANRulesWindow(QWidget *parent = nullptr);
 
     void Set_Lang() override;
 

@@ -9,13 +9,13 @@ namespace ordalis {
 
 using namespace Qt::StringLiterals;
 
-TFSetAccess::TFSetAccess(QWidget *parent)
+ModbusRequestsWindow::ModbusRequestsWindow(QWidget *parent)
     : RuleWindow(
           parent, ClientWidth, ClientHeight, 3000, ModbusRequests::DeleteConfirmText,
           {u"PageControl1"_s, u"TS_Modbus_Read"_s, u"TS_Modbus_Write"_s, u"ACG_Modbus_Read"_s, u"ACG_Modbus_Write"_s})
 {
     setObjectName(u"FSetAccess"_s);
-    PageControl1 = tabControl();
+    m_pages = tabControl();
     TS_Modbus_Read = page(0);
     TS_Modbus_Write = page(1);
     ACG_Modbus_Read = grid(0);
@@ -23,7 +23,7 @@ TFSetAccess::TFSetAccess(QWidget *parent)
     setTables(m_requests.readTable(), m_requests.writeTable());
     // The read grid shows a cell's text as its hint.
     ACG_Modbus_Read->setCellHints(true);
-    connect(Btn_OK, &QPushButton::clicked, this, &TFSetAccess::bitbtn1Click);
+    connect(Btn_OK, &QPushButton::clicked, this, &ModbusRequestsWindow::bitbtn1Click);
 
     // A system menu and a maximise box, no minimise box; the window grows from its own size.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -32,12 +32,12 @@ TFSetAccess::TFSetAccess(QWidget *parent)
     Set_Lang();
 }
 
-void TFSetAccess::Set_Lang()
+void ModbusRequestsWindow::Set_Lang()
 {
     RuleWindow::Set_Lang();
 }
 
-bool TFSetAccess::FormShow()
+bool ModbusRequestsWindow::FormShow()
 {
     m_surplus = 0;
     m_requests.open();
@@ -46,7 +46,7 @@ bool TFSetAccess::FormShow()
     return true;
 }
 
-bool TFSetAccess::Controllo_dati()
+bool ModbusRequestsWindow::Controllo_dati()
 {
     if (const auto failure = m_requests.check()) {
         messages().error(failure->message());
@@ -55,7 +55,7 @@ bool TFSetAccess::Controllo_dati()
     return true;
 }
 
-void TFSetAccess::bitbtn1Click()
+void ModbusRequestsWindow::bitbtn1Click()
 {
     runGuarded([this] {
         commitEdits();

@@ -8,16 +8,16 @@ namespace ordalis {
 // The Modbus requests window: the read and write requests of the converter's Modbus master for the
 // active configuration, read from ModbusM_SetAccess.xml at each showing and written back by OK when
 // the save check passes. The window can be maximised.
-class TFSetAccess : public RuleWindow
+class ModbusRequestsWindow : public RuleWindow
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TFSetAccess)
+    Q_DISABLE_COPY_MOVE(ModbusRequestsWindow)
 
 public:
     static constexpr int ClientWidth = 1040;
     static constexpr int ClientHeight = 337;
 
-    explicit TFSetAccess(QWidget *parent = nullptr);
+    explicit ModbusRequestsWindow(QWidget *parent = nullptr);
 
     void Set_Lang() override;
 
@@ -36,7 +36,7 @@ public:
     // OK: check, warn before requests beyond the tables are lost, save and close.
     void bitbtn1Click();
 
-    QTabWidget *PageControl1 = nullptr;
+    QTabWidget *m_pages = nullptr;
     QWidget *TS_Modbus_Read = nullptr;
     QWidget *TS_Modbus_Write = nullptr;
     RuleGrid *ACG_Modbus_Read = nullptr;

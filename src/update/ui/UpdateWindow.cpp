@@ -69,7 +69,7 @@ private:
 
 } // namespace
 
-TFBoot::TFBoot(QWidget *parent)
+UpdateWindow::UpdateWindow(QWidget *parent)
     : FrameWindow(parent, ClientWidth, ClientHeight), m_systemEcho(createSystemEchoClient()),
       m_systemResolver(createSystemNameResolver()), m_updaterLimitMs(UpdaterTimeLimitMs)
 {
@@ -127,15 +127,15 @@ TFBoot::TFBoot(QWidget *parent)
     setTabOrder(CB_Update_Option_Read_Back, Btn_Cancel);
     setTabOrder(Btn_Cancel, Btn_Update);
 
-    connect(Btn_Cancel, &QPushButton::clicked, this, &TFBoot::Btn_CancelClick);
-    connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &UpdateWindow::Btn_CancelClick);
+    connect(Btn_Update, &QPushButton::clicked, this, &UpdateWindow::Btn_UpdateClick);
 
     setEchoServices(nullptr, nullptr);
 }
 
-TFBoot::~TFBoot() = default;
+UpdateWindow::~UpdateWindow() = default;
 
-void TFBoot::setEchoServices(EchoClient *echo, NameResolver *resolver, std::function<std::int64_t()> clock)
+void UpdateWindow::setEchoServices(EchoClient *echo, NameResolver *resolver, std::function<std::int64_t()> clock)
 {
     m_echo = echo ? echo : m_systemEcho.get();
     m_resolver = resolver ? resolver : m_systemResolver.get();
@@ -143,7 +143,7 @@ void TFBoot::setEchoServices(EchoClient *echo, NameResolver *resolver, std::func
     rebuildPingTest();
 }
 
-void TFBoot::rebuildPingTest()
+void UpdateWindow::rebuildPingTest()
 {
     m_pingTest = std::make_unique<PingTest>(*m_echo, *m_resolver);
     if (m_clock) {
@@ -155,12 +155,12 @@ void TFBoot::rebuildPingTest()
     };
 }
 
-int TFBoot::ping_res() const
+int UpdateWindow::ping_res() const
 {
     return m_pingTest->ping_res;
 }
 
-void TFBoot::Set_Lang()
+void UpdateWindow::Set_Lang()
 {
     setWindowTitle(tx(1002));
     L_SW_Desc->setText(tx(1003));
@@ -187,7 +187,7 @@ void TFBoot::Set_Lang()
     Btn_Update->setToolTip(tx(1035));
 }
 
-bool TFBoot::FormShow()
+bool UpdateWindow::FormShow()
 {
     const AppState &s = appState();
     Set_Lang();
@@ -208,7 +208,7 @@ bool TFBoot::FormShow()
     return true;
 }
 
-bool TFBoot::eventFilter(QObject *watched, QEvent *event)
+bool UpdateWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *field = qobject_cast<QLineEdit *>(watched);
@@ -219,7 +219,7 @@ bool TFBoot::eventFilter(QObject *watched, QEvent *event)
     return FrameWindow::eventFilter(watched, event);
 }
 
-bool TFBoot::KeyPress(QLineEdit *field, const QString &text)
+bool UpdateWindow::KeyPress(QLineEdit *field, const QString &text)
 {
     if (text != u".") {
         return false;
@@ -235,29 +235,29 @@ bool TFBoot::KeyPress(QLineEdit *field, const QString &text)
     return true;
 }
 
-QString TFBoot::targetText() const
+QString UpdateWindow::targetText() const
 {
     return QStringList{E_IP1->text(), E_IP2->text(), E_IP3->text(), E_IP4->text()}.join(u'.');
 }
 
-bool TFBoot::Send_Ping()
+bool UpdateWindow::Send_Ping()
 {
     return m_pingTest->Send_Ping(targetText());
 }
 
-void TFBoot::Btn_CancelClick()
+void UpdateWindow::Btn_CancelClick()
 {
     reject();
 }
 
-void TFBoot::reject()
+void UpdateWindow::reject()
 {
     // Closing the window during the reachability test stops the test; nothing is stored or started.
     m_abortTest = m_busy;
     FrameWindow::reject();
 }
 
-void TFBoot::Btn_UpdateClick()
+void UpdateWindow::Btn_UpdateClick()
 {
     if (m_busy) {
         return;
@@ -291,7 +291,7 @@ void TFBoot::Btn_UpdateClick()
     Btn_Update->setEnabled(true);
 }
 
-void TFBoot::runUpdater()
+void UpdateWindow::runUpdater()
 {
     const QString program = joinPath(appState().Dir_Exe, updaterProgramName());
     std::unique_ptr<UpdaterProgress> progress;
@@ -310,7 +310,7 @@ void TFBoot::runUpdater()
     }
 }
 
-void Update_Device(TFBoot &boot)
+void Update_Device(UpdateWindow &boot)
 {
     runGuarded([&boot] {
         const AppState &s = appState();

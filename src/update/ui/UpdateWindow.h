@@ -21,17 +21,17 @@ struct LaunchOutcome;
 
 // The update window: the converter's IP address and what to update; its update button tests that
 // the converter answers, writes the updater job and runs the updater.
-class TFBoot : public FrameWindow
+class UpdateWindow : public FrameWindow
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TFBoot)
+    Q_DISABLE_COPY_MOVE(UpdateWindow)
 
 public:
     static constexpr int ClientWidth = 449;
     static constexpr int ClientHeight = 230;
 
-    explicit TFBoot(QWidget *parent = nullptr);
-    ~TFBoot() override;
+    explicit UpdateWindow(QWidget *parent = nullptr);
+    ~UpdateWindow() override;
 
     void Set_Lang() override;
 
@@ -99,5 +99,5 @@ private:
 namespace ordalis {
 // The update command: checks the payload sizes, compiles and saves the images, then opens the
 // update window. Errors are reported and end the command.
-void Update_Device(TFBoot &boot);
+void Update_Device(UpdateWindow &boot);
 } // namespace ordalis

@@ -39,7 +39,7 @@ inline void PrintTo(const QString &text, std::ostream *out)
 using ordalis::appState;
 using ordalis::joinPath;
 using ordalis::MessageKind;
-using ordalis::TFOrdalisFirmWare;
+using ordalis::MainWindow;
 using ordalis::tx;
 
 // Collects the addresses the program asks the system to open.
@@ -55,7 +55,7 @@ public:
 namespace {
 
 // A program folder in a temporary directory and the main window started in it.
-class MainWindow : public ::testing::Test
+class MainWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ordalis::resetAppState(); }
@@ -83,9 +83,9 @@ protected:
                                         "</projectname></lastproj>" + internet + "</Conf_Settings>");
     }
 
-    TFOrdalisFirmWare &start()
+    MainWindow &start()
     {
-        m_window = std::make_unique<TFOrdalisFirmWare>(m_dir.path());
+        m_window = std::make_unique<MainWindow>(m_dir.path());
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         return *m_window;
@@ -126,12 +126,12 @@ protected:
 
     ordalis::MessageRecorder m_messages;
     QTemporaryDir m_dir;
-    std::unique_ptr<TFOrdalisFirmWare> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
-TEST_F(MainWindow, FirstStart_FoldersDefaultsAndLook)
+TEST_F(MainWindowTest, FirstStart_FoldersDefaultsAndLook)
 {
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     for (const char *folder : {"MASTER", "PROJECTS", "LANGUAGE"}) {
         EXPECT_TRUE(QFileInfo(m_dir.filePath(QString::fromLatin1(folder))).isDir()) << folder;
     }
@@ -146,9 +146,9 @@ TEST_F(MainWindow, FirstStart_FoldersDefaultsAndLook)
     EXPECT_TRUE(m_messages.entries.empty());
 }
 
-TEST_F(MainWindow, ControlsStandWhereTheyBelong)
+TEST_F(MainWindowTest, ControlsStandWhereTheyBelong)
 {
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     const struct
     {
         const char *name;
@@ -217,12 +217,12 @@ TEST_F(MainWindow, ControlsStandWhereTheyBelong)
     EXPECT_EQ(label(u"L_Step_3"_s), u"Step 3"_s);
 }
 
-TEST_F(MainWindow, WithoutConfiguration_StepsAnswerText18AndOpenNothing)
+TEST_F(MainWindowTest, WithoutConfiguration_StepsAnswerText18AndOpenNothing)
 {
     // Also a configuration recorded in the settings whose folder has been deleted since.
     for (const QString &recorded : {QString(), u"Deleted Plant"_s}) {
         writeSettings(recorded);
-        TFOrdalisFirmWare &w = start();
+        MainWindow &w = start();
         EXPECT_EQ(confLabels(), inactiveLabels());
         for (const char *step : {"Btn_Prm_Gen", "Btn_LoRaWAN_Access", "Btn_Modbus_Set_Access", "Btn_CreateBin"}) {
             m_messages.clear();
@@ -247,20 +247,20 @@ TEST_F(MainWindow, WithoutConfiguration_StepsAnswerText18AndOpenNothing)
     }
 }
 
-TEST_F(MainWindow, WithConfiguration_StepsOpenTheirWindows)
+TEST_F(MainWindowTest, WithConfiguration_StepsOpenTheirWindows)
 {
     makeConfiguration(u"Plant A"_s);
     writeSettings(u"Plant A"_s);
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     EXPECT_EQ(confLabels(), activeLabels(u"Plant A"_s));
     const struct
     {
         const char *button;
         QWidget *window;
     } steps[] = {
-        {"Btn_Prm_Gen", w.parGenWindow()},
-        {"Btn_LoRaWAN_Access", w.loRaSetAccessWindow()},
-        {"Btn_Modbus_Set_Access", w.setAccessWindow()},
+        {"Btn_Prm_Gen", w.commSettingsWindow()},
+        {"Btn_LoRaWAN_Access", w.loRaWANRulesWindow()},
+        {"Btn_Modbus_Set_Access", w.modbusRequestsWindow()},
     };
     for (const auto &step : steps) {
         click(&w, QString::fromLatin1(step.button));
@@ -270,15 +270,15 @@ TEST_F(MainWindow, WithConfiguration_StepsOpenTheirWindows)
     }
     click(&w, u"Btn_CreateBin"_s);
     EXPECT_FALSE(m_messages.texts().contains(tx(18)));
-    EXPECT_TRUE(w.bootWindow()->isVisible()) << m_messages.texts().join(u'|').toStdString();
-    w.bootWindow()->close();
+    EXPECT_TRUE(w.updateWindow()->isVisible()) << m_messages.texts().join(u'|').toStdString();
+    w.updateWindow()->close();
 }
 
-TEST_F(MainWindow, NewConfiguration_CreatedAndShown)
+TEST_F(MainWindowTest, NewConfiguration_CreatedAndShown)
 {
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     click(&w, u"Btn_New"_s);
-    ordalis::TFNew_Project *dialog = w.newProjectDialog();
+    ordalis::NewConfigurationDialog *dialog = w.newConfigurationDialog();
     ASSERT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->isModal());
     EXPECT_EQ(dialog->windowTitle(), u"Create New Configuration"_s);
@@ -304,14 +304,14 @@ TEST_F(MainWindow, NewConfiguration_CreatedAndShown)
     EXPECT_FALSE(dialog->isVisible());
 }
 
-TEST_F(MainWindow, NewConfiguration_EnterActsAsOk)
+TEST_F(MainWindowTest, NewConfiguration_EnterActsAsOk)
 {
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     click(&w, u"Btn_New"_s);
-    QLineEdit *name = control<QLineEdit>(w.newProjectDialog(), u"E_New_Proj"_s);
+    QLineEdit *name = control<QLineEdit>(w.newConfigurationDialog(), u"E_New_Proj"_s);
     QTest::keyClicks(name, u"Plant B"_s);
     QTest::keyClick(name, Qt::Key_Return);
-    EXPECT_FALSE(w.newProjectDialog()->isVisible());
+    EXPECT_FALSE(w.newConfigurationDialog()->isVisible());
     EXPECT_TRUE(QFileInfo(projects() + u"/Plant B/bin"_s).isDir());
     EXPECT_EQ(confLabels(), activeLabels(u"Plant B"_s));
     EXPECT_TRUE(m_messages.entries.empty());
@@ -325,7 +325,7 @@ struct RefusedName
     int text;
 };
 
-class NewConfigurationRefused : public MainWindow, public ::testing::WithParamInterface<std::tuple<RefusedName, bool>>
+class NewConfigurationRefused : public MainWindowTest, public ::testing::WithParamInterface<std::tuple<RefusedName, bool>>
 {
 };
 
@@ -335,30 +335,30 @@ TEST_P(NewConfigurationRefused, OneMessageAndNothingChanges)
     makeConfiguration(u"Existing"_s);
     writeFile(u"PROJECTS/AFile"_s, "x");
     writeSettings(u"Existing"_s);
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const QStringList projectsBefore = QDir(projects()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     click(&w, u"Btn_New"_s);
-    QLineEdit *name = control<QLineEdit>(w.newProjectDialog(), u"E_New_Proj"_s);
+    QLineEdit *name = control<QLineEdit>(w.newConfigurationDialog(), u"E_New_Proj"_s);
     QTest::keyClicks(name, c.typed);
     if (byEnter) {
         QTest::keyClick(name, Qt::Key_Enter);
     } else {
-        click(w.newProjectDialog(), u"Btn_OK"_s);
+        click(w.newConfigurationDialog(), u"Btn_OK"_s);
     }
 
     ASSERT_EQ(m_messages.entries.size(), 1u);
     EXPECT_EQ(m_messages.entries.front().kind, MessageKind::Error);
     EXPECT_EQ(m_messages.last(), tx(c.text));
-    EXPECT_TRUE(w.newProjectDialog()->isVisible());
+    EXPECT_TRUE(w.newConfigurationDialog()->isVisible());
     EXPECT_EQ(name->text(), c.typed);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(QDir(projects()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), projectsBefore);
     EXPECT_EQ(appState().Name_Project, u"Existing"_s);
     EXPECT_EQ(confLabels(), activeLabels(u"Existing"_s));
 
-    click(w.newProjectDialog(), u"Btn_Cancel"_s);
+    click(w.newConfigurationDialog(), u"Btn_Cancel"_s);
     EXPECT_EQ(m_messages.entries.size(), 1u);
     EXPECT_EQ(confLabels(), activeLabels(u"Existing"_s));
 }
@@ -375,19 +375,19 @@ INSTANTIATE_TEST_SUITE_P(Names, NewConfigurationRefused,
                                     (std::get<1>(info.param) ? "_Enter" : "_Ok");
                          });
 
-TEST_F(MainWindow, OpenConfiguration_PreselectsTheActiveOneWhateverItsCase)
+TEST_F(MainWindowTest, OpenConfiguration_PreselectsTheActiveOneWhateverItsCase)
 {
     for (const QString &name : {u"Alpha"_s, u"beta"_s, u"Gamma"_s}) {
         makeConfiguration(name);
     }
     writeFile(u"PROJECTS/Loose.xml"_s, "<x/>");
     writeSettings(u"beta"_s);
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     // The active folder spelt otherwise than on disk, as a case-blind file system allows.
     appState().Dir_Project = joinPath(appState().Dir_Projects, u"BETA"_s);
 
     click(&w, u"Btn_Open"_s);
-    ordalis::TFOpenConf *dialog = w.openConfDialog();
+    ordalis::OpenConfigurationDialog *dialog = w.openConfigurationDialog();
     ASSERT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->size(), QSize(377, 351));
     QListWidget *list = control<QListWidget>(dialog, u"ListBox1"_s);
@@ -406,14 +406,14 @@ TEST_F(MainWindow, OpenConfiguration_PreselectsTheActiveOneWhateverItsCase)
     EXPECT_EQ(confLabels(), activeLabels(u"beta"_s));
 }
 
-TEST_F(MainWindow, OpenConfiguration_NoneActive_FirstSelected_ClickChoosesAnother)
+TEST_F(MainWindowTest, OpenConfiguration_NoneActive_FirstSelected_ClickChoosesAnother)
 {
     for (const QString &name : {u"Alpha"_s, u"beta"_s, u"Gamma"_s}) {
         makeConfiguration(name);
     }
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     click(&w, u"Btn_Open"_s);
-    ordalis::TFOpenConf *dialog = w.openConfDialog();
+    ordalis::OpenConfigurationDialog *dialog = w.openConfigurationDialog();
     QListWidget *list = control<QListWidget>(dialog, u"ListBox1"_s);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(dialog->Name_Conf, u"Alpha"_s);
@@ -427,17 +427,17 @@ TEST_F(MainWindow, OpenConfiguration_NoneActive_FirstSelected_ClickChoosesAnothe
     EXPECT_TRUE(appState().File_LoRaWAN_Rules.endsWith(u"Gamma"_s + QDir::separator() + u"LoRaWAN_SetAccess.xml"_s));
 }
 
-TEST_F(MainWindow, OpenConfiguration_EmptyListAndOk_LeavesNoConfigurationActive)
+TEST_F(MainWindowTest, OpenConfiguration_EmptyListAndOk_LeavesNoConfigurationActive)
 {
     makeConfiguration(u"Plant A"_s);
     writeSettings(u"Plant A"_s);
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     ASSERT_TRUE(QDir(projects() + u"/Plant A"_s).removeRecursively());
     writeFile(u"PROJECTS/NotAFolder"_s, "x");
 
     click(&w, u"Btn_Open"_s);
-    EXPECT_EQ(control<QListWidget>(w.openConfDialog(), u"ListBox1"_s)->count(), 0);
-    click(w.openConfDialog(), u"Btn_OK"_s);
+    EXPECT_EQ(control<QListWidget>(w.openConfigurationDialog(), u"ListBox1"_s)->count(), 0);
+    click(w.openConfigurationDialog(), u"Btn_OK"_s);
 
     EXPECT_FALSE(appState().hasProject());
     EXPECT_TRUE(appState().Name_Project.isEmpty());
@@ -446,22 +446,22 @@ TEST_F(MainWindow, OpenConfiguration_EmptyListAndOk_LeavesNoConfigurationActive)
     EXPECT_EQ(m_messages.last(), tx(18));
 }
 
-TEST_F(MainWindow, CancelChangesNothing)
+TEST_F(MainWindowTest, CancelChangesNothing)
 {
     makeConfiguration(u"Plant A"_s);
     makeConfiguration(u"Plant B"_s);
     writeSettings(u"Plant A"_s);
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     const QString dirProject = appState().Dir_Project;
 
     click(&w, u"Btn_New"_s);
-    QTest::keyClicks(control<QLineEdit>(w.newProjectDialog(), u"E_New_Proj"_s), u"Plant C"_s);
-    click(w.newProjectDialog(), u"Btn_Cancel"_s);
+    QTest::keyClicks(control<QLineEdit>(w.newConfigurationDialog(), u"E_New_Proj"_s), u"Plant C"_s);
+    click(w.newConfigurationDialog(), u"Btn_Cancel"_s);
 
     click(&w, u"Btn_Open"_s);
-    QListWidget *list = control<QListWidget>(w.openConfDialog(), u"ListBox1"_s);
+    QListWidget *list = control<QListWidget>(w.openConfigurationDialog(), u"ListBox1"_s);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-    click(w.openConfDialog(), u"Btn_Cancel"_s);
+    click(w.openConfigurationDialog(), u"Btn_Cancel"_s);
 
     EXPECT_FALSE(QFileInfo::exists(projects() + u"/Plant C"_s));
     EXPECT_EQ(appState().Dir_Project, dirProject);
@@ -470,12 +470,12 @@ TEST_F(MainWindow, CancelChangesNothing)
     EXPECT_EQ(otherWindowsShown(&w), 0);
 }
 
-TEST_F(MainWindow, Closing_WritesTheSettings)
+TEST_F(MainWindowTest, Closing_WritesTheSettings)
 {
     for (const bool byButton : {true, false}) {
         makeConfiguration(u"Plant A"_s);
         writeSettings(u"Plant A"_s);
-        TFOrdalisFirmWare &w = start();
+        MainWindow &w = start();
         appState().Last_IP_Address = u"10.0.0.9"_s;
         if (byButton) {
             click(&w, u"Btn_Close"_s);
@@ -496,9 +496,9 @@ TEST_F(MainWindow, Closing_WritesTheSettings)
     }
 }
 
-TEST_F(MainWindow, SettingsThatCannotBeWritten_ReportedOnceAndTheWindowCloses)
+TEST_F(MainWindowTest, SettingsThatCannotBeWritten_ReportedOnceAndTheWindowCloses)
 {
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"Ordalis.xml"_s));
     click(&w, u"Btn_Close"_s);
     EXPECT_FALSE(w.isVisible());
@@ -507,10 +507,10 @@ TEST_F(MainWindow, SettingsThatCannotBeWritten_ReportedOnceAndTheWindowCloses)
     EXPECT_TRUE(m_messages.last().contains(u"Ordalis.xml"_s));
 }
 
-TEST_F(MainWindow, GarbageSettings_StartWithDefaults)
+TEST_F(MainWindowTest, GarbageSettings_StartWithDefaults)
 {
     writeFile(u"Ordalis.xml"_s, QByteArray("\x00\x01\xFF\xFE<<<>>>\x80\x81", 12));
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     EXPECT_EQ(confLabels(), inactiveLabels());
     EXPECT_EQ(appState().Last_IP_Address, u"192.168.2.205"_s);
     EXPECT_TRUE(m_messages.entries.empty());
@@ -520,7 +520,7 @@ TEST_F(MainWindow, GarbageSettings_StartWithDefaults)
     EXPECT_TRUE(file.readAll().startsWith("<Conf_Settings><lastproj><projectname/>"));
 }
 
-TEST_F(MainWindow, LanguageChange_NewTextsAndTheNameStays)
+TEST_F(MainWindowTest, LanguageChange_NewTextsAndTheNameStays)
 {
     makeConfiguration(u"Plant A"_s);
     writeSettings(u"Plant A"_s);
@@ -528,7 +528,7 @@ TEST_F(MainWindow, LanguageChange_NewTextsAndTheNameStays)
                                           "Configurazione aperta : \xB6\r\n"
                                           "STR15 = Nuova configurazione\r\nSTR22 = Crea una nuova configurazione\r\n"
                                           "STR100 = Crea configurazione\r\n");
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     appState().Language_Name = u"Italiano"_s;
     ordalis::Load_Language();
     w.Change_Language();
@@ -537,10 +537,10 @@ TEST_F(MainWindow, LanguageChange_NewTextsAndTheNameStays)
     EXPECT_EQ(w.Btn_New->toolTip(), u"Crea una nuova configurazione"_s);
     EXPECT_EQ(w.Btn_Open->text(), u"Open Configuration"_s);
     EXPECT_EQ(confLabels(), std::make_pair(u"Configurazione aperta : "_s, u"Plant A"_s));
-    EXPECT_EQ(w.newProjectDialog()->windowTitle(), u"Crea configurazione"_s);
+    EXPECT_EQ(w.newConfigurationDialog()->windowTitle(), u"Crea configurazione"_s);
 }
 
-TEST_F(MainWindow, VersionCheckTimer_FollowsBothInternetOptions)
+TEST_F(MainWindowTest, VersionCheckTimer_FollowsBothInternetOptions)
 {
     const struct
     {
@@ -552,7 +552,7 @@ TEST_F(MainWindow, VersionCheckTimer_FollowsBothInternetOptions)
         writeSettings(QString(), QByteArray("<lastinternet><enable_internet>") + c.internet +
                                      "</enable_internet><enable_update>" + c.update +
                                      "</enable_update></lastinternet>");
-        TFOrdalisFirmWare &w = start();
+        MainWindow &w = start();
         EXPECT_EQ(w.Timer_Update->isActive(), c.active) << c.internet << " " << c.update;
         appState().enable_internet = !c.active;
         appState().enable_update = !c.active;
@@ -563,11 +563,11 @@ TEST_F(MainWindow, VersionCheckTimer_FollowsBothInternetOptions)
     }
 }
 
-TEST_F(MainWindow, Links_OpenTheirAddresses)
+TEST_F(MainWindowTest, Links_OpenTheirAddresses)
 {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(u"https"_s, &catcher, "open");
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
 
     EXPECT_EQ(w.L_Veltrix->text(), u"www.veltrix.example"_s);
     QTest::mouseClick(w.L_Veltrix, Qt::LeftButton);

@@ -47,8 +47,8 @@ inline void PrintTo(const QString &text, std::ostream *out)
 }
 using ordalis::appState;
 using ordalis::MessageKind;
-using ordalis::TFOrdalisFirmWare;
-using ordalis::TFSoftOptions;
+using ordalis::MainWindow;
+using ordalis::OptionsDialog;
 using ordalis::tx;
 using ordalis::test::VersionServer;
 
@@ -142,19 +142,19 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    TFOrdalisFirmWare &start()
+    MainWindow &start()
     {
-        m_window = std::make_unique<TFOrdalisFirmWare>(m_dir.path());
+        m_window = std::make_unique<MainWindow>(m_dir.path());
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         return *m_window;
     }
 
     // Opens the dialog by the main window's Options button.
-    TFSoftOptions &openOptions()
+    OptionsDialog &openOptions()
     {
         click(m_window.get(), u"Btn_Opz"_s);
-        TFSoftOptions *dialog = m_window->softOptionsDialog();
+        OptionsDialog *dialog = m_window->optionsDialog();
         EXPECT_TRUE(dialog->isVisible());
         return *dialog;
     }
@@ -176,10 +176,10 @@ protected:
     QString text(QWidget *window, const QString &name) { return control<QLabel>(window, name)->text(); }
 
     // The languages the slots show, in order; hidden slots left out.
-    QStringList slotNames(TFSoftOptions &dialog)
+    QStringList slotNames(OptionsDialog &dialog)
     {
         QStringList names;
-        for (int k = 1; k <= TFSoftOptions::SlotCount; ++k) {
+        for (int k = 1; k <= OptionsDialog::SlotCount; ++k) {
             QLabel *name = control<QLabel>(&dialog, u"L_L%1"_s.arg(k));
             if (name->isVisible()) {
                 names << name->text();
@@ -196,13 +196,13 @@ protected:
     AddressCatcher m_addresses;
     ordalis::MessageRecorder m_messages;
     QTemporaryDir m_dir;
-    std::unique_ptr<TFOrdalisFirmWare> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 TEST_F(Options, LookAndPlaces)
 {
     start();
-    TFSoftOptions &d = openOptions();
+    OptionsDialog &d = openOptions();
     EXPECT_TRUE(d.isModal());
     EXPECT_EQ(d.windowTitle(), u"Software Options"_s);
     EXPECT_EQ(d.size(), QSize(509, 373));
@@ -272,7 +272,7 @@ TEST_F(Options, ThreeLanguages_OnePageInOrderWithTheirFlags)
     writeFlag(u"Deutsch"_s, Qt::red);
     writeFlag(u"DefaultFlag"_s, Qt::blue);
     start();
-    TFSoftOptions &d = openOptions();
+    OptionsDialog &d = openOptions();
 
     EXPECT_EQ(slotNames(d), (QStringList{u"Deutsch"_s, u"English"_s, u"Italiano"_s}));
     EXPECT_EQ(d.SL_Languages, (QStringList{u"Deutsch.lng"_s, u"English.lng"_s, u"Italiano.lng"_s}));
@@ -300,7 +300,7 @@ TEST_F(Options, FlagsMissingOrUnreadable_NameWithoutPicture)
     writeLanguage(u"English"_s);
     writeFile(u"LANGUAGE/English.bmp"_s, "not a picture");
     start();
-    TFSoftOptions &d = openOptions();
+    OptionsDialog &d = openOptions();
     EXPECT_EQ(slotNames(d), (QStringList{u"Deutsch"_s, u"English"_s}));
     EXPECT_FALSE(shown(&d, u"I_L1"_s));
     EXPECT_FALSE(shown(&d, u"I_L2"_s));
@@ -315,7 +315,7 @@ TEST_F(Options, SevenLanguages_TwoPages)
         writeLanguage(name);
     }
     start();
-    TFSoftOptions &d = openOptions();
+    OptionsDialog &d = openOptions();
     EXPECT_EQ(slotNames(d), names.first(6));
     EXPECT_EQ(text(&d, u"L_Page_Lang"_s), u"Page 1 / 2"_s);
     EXPECT_FALSE(shown(&d, u"Btn_Prev"_s));
@@ -348,9 +348,9 @@ TEST_F(Options, NoLanguageFile_PageOneOfNone)
     QDir(path(u"LANGUAGE"_s)).mkdir(u"Folder.lng"_s);
     QFile::link(path(u"LANGUAGE/NotALanguage.txt"_s), path(u"LANGUAGE/Link.lng"_s));
     start();
-    TFSoftOptions &d = openOptions();
+    OptionsDialog &d = openOptions();
     EXPECT_TRUE(slotNames(d).isEmpty());
-    for (int k = 1; k <= TFSoftOptions::SlotCount; ++k) {
+    for (int k = 1; k <= OptionsDialog::SlotCount; ++k) {
         EXPECT_FALSE(shown(&d, u"I_L%1"_s.arg(k))) << k;
     }
     EXPECT_FALSE(shown(&d, u"Btn_Prev"_s));
@@ -368,8 +368,8 @@ TEST_F(Options, ChoosingALanguageAndAnsweringNo_ChangesNothing)
 {
     writeLanguage(u"Deutsch"_s, German);
     writeLanguage(u"English"_s);
-    TFOrdalisFirmWare &w = start();
-    TFSoftOptions &d = openOptions();
+    MainWindow &w = start();
+    OptionsDialog &d = openOptions();
     const QStringList textsBefore = appState().Lang_Texts;
 
     m_messages.answers = {false};
@@ -394,9 +394,9 @@ TEST_F(Options, YesThenCancel_NewTextsForThisRunOnly)
     writeLanguage(u"Deutsch"_s, German);
     writeLanguage(u"English"_s);
     writeFlag(u"Deutsch"_s, Qt::red);
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     const QByteArray settingsBefore = settingsFile();
-    TFSoftOptions &d = openOptions();
+    OptionsDialog &d = openOptions();
 
     m_messages.answers = {true};
     click(&d, u"I_L1"_s); // the flag picks the language as its name does
@@ -436,8 +436,8 @@ TEST_F(Options, YesThenOk_TheLanguageIsStored)
 {
     writeLanguage(u"Deutsch"_s, German);
     writeLanguage(u"English"_s);
-    TFOrdalisFirmWare &w = start();
-    TFSoftOptions &d = openOptions();
+    MainWindow &w = start();
+    OptionsDialog &d = openOptions();
     m_messages.answers = {true};
     click(&d, u"L_L1"_s);
     click(&d, u"Btn_OK"_s);
@@ -461,8 +461,8 @@ TEST_F(Options, UnreadableLanguageFile_ReportedAndTheLanguageStays)
 {
     writeLanguage(u"English"_s);
     writeLanguage(u"Deutsch"_s, German);
-    TFOrdalisFirmWare &w = start();
-    TFSoftOptions &d = openOptions();
+    MainWindow &w = start();
+    OptionsDialog &d = openOptions();
     // Listed, then gone bad before it is chosen: a folder cannot be read as a file.
     QFile::remove(path(u"LANGUAGE/English.lng"_s));
     QDir(path(u"LANGUAGE"_s)).mkdir(u"English.lng"_s);
@@ -493,7 +493,7 @@ TEST_F(Options, UnreadableLanguageFile_ReportedAndTheLanguageStays)
 TEST_F(Options, InternetOptions_EnableTheUpdateBoxAndTheCheck)
 {
     start();
-    TFSoftOptions &d = openOptions();
+    OptionsDialog &d = openOptions();
     QCheckBox *internet = control<QCheckBox>(&d, u"CB_En_Con"_s);
     QCheckBox *update = control<QCheckBox>(&d, u"CB_Update"_s);
     QPushButton *check = control<QPushButton>(&d, u"Btn_Check_Update"_s);
@@ -527,9 +527,9 @@ TEST_F(Options, InternetUntickedAndOk_StopsTheTimerAndStoresTheTicks)
 {
     writeSettings("<lastinternet><enable_internet>1</enable_internet><enable_update>1</enable_update>"
                   "</lastinternet>");
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     ASSERT_TRUE(w.Timer_Update->isActive());
-    TFSoftOptions &d = openOptions();
+    OptionsDialog &d = openOptions();
     control<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
     QCheckBox *update = control<QCheckBox>(&d, u"CB_Update"_s);
     EXPECT_TRUE(update->isEnabled());
@@ -565,8 +565,8 @@ TEST_F(Options, InternetUntickedAndOk_StopsTheTimerAndStoresTheTicks)
 
 TEST_F(Options, BothTickedAndOk_StartsTheTimer_CancelLeavesEverything)
 {
-    TFOrdalisFirmWare &w = start();
-    TFSoftOptions &d = openOptions();
+    MainWindow &w = start();
+    OptionsDialog &d = openOptions();
     control<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
     click(&d, u"CB_En_Con"_s);
     click(&d, u"CB_Update"_s);
@@ -587,9 +587,9 @@ TEST_F(Options, BothTickedAndOk_StartsTheTimer_CancelLeavesEverything)
 
 TEST_F(Options, SettingsThatCannotBeWritten_ReportedAndTheTimerFollowsAnyway)
 {
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"Ordalis.xml"_s));
-    TFSoftOptions &d = openOptions();
+    OptionsDialog &d = openOptions();
     control<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
     click(&d, u"CB_En_Con"_s);
     click(&d, u"CB_Update"_s);
@@ -624,7 +624,7 @@ TEST_P(OptionsManualCheck, ShowsTheLinkOrNoUpdate)
     writeSettings("<lastinternet><enable_internet>1</enable_internet><enable_update>1</enable_update>"
                   "</lastinternet>");
     start();
-    TFSoftOptions &d = openOptions();
+    OptionsDialog &d = openOptions();
     control<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
     QLabel *result = control<QLabel>(&d, u"LL_Check_Update"_s);
     EXPECT_FALSE(result->isVisible());
@@ -665,7 +665,7 @@ TEST_F(Options, PeriodicCheck_ShowsOrHidesTheLinkAndWaitsTwoHours)
 {
     writeSettings("<lastinternet><enable_internet>1</enable_internet><enable_update>1</enable_update>"
                   "</lastinternet>");
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     ASSERT_EQ(w.Timer_Update->interval(), 60000);
     ordalis::versionService().timeoutMs = 300;
     const struct
@@ -705,13 +705,13 @@ TEST_F(Options, PeriodicCheck_OptionsSwitchedOffMeanwhile_TimerStaysOff)
 {
     writeSettings("<lastinternet><enable_internet>1</enable_internet><enable_update>1</enable_update>"
                   "</lastinternet>");
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     VersionServer server(VersionServer::Mode::Answer, 200, "VER. 1.003");
     ordalis::versionService().host = server.host();
     QSignalSpy answered(w.versionRequest(), &ordalis::VersionRequest::finished);
     w.Timer_UpdateTimer();
 
-    TFSoftOptions &d = openOptions();
+    OptionsDialog &d = openOptions();
     control<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
     click(&d, u"CB_En_Con"_s);
     click(&d, u"Btn_OK"_s);
@@ -725,7 +725,7 @@ TEST_F(Options, PeriodicCheck_WindowClosedWhileTheRequestIsUnderWay)
     VersionServer server(VersionServer::Mode::Silent);
     ordalis::versionService().host = server.host();
     ordalis::versionService().timeoutMs = 300;
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     w.Timer_UpdateTimer();
     ASSERT_TRUE(w.versionRequest()->isRunning());
     m_window.reset();
@@ -799,14 +799,14 @@ TEST_F(Options, LanguageSwitch_EveryWindowShowsTheNewTexts)
     writeSettings("<lastproj><projectname>Plant A</projectname></lastproj>");
     writeLanguage(u"English"_s);
     writeLanguage(u"Xyz"_s, everyEntry());
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     // The step windows with their grids and lists, as after they were used once.
     for (ordalis::FrameWindow *window : std::initializer_list<ordalis::FrameWindow *>{
-             w.loRaSetAccessWindow(), w.setAccessWindow(), w.parGenWindow(), w.bootWindow()}) {
+             w.loRaWANRulesWindow(), w.modbusRequestsWindow(), w.commSettingsWindow(), w.updateWindow()}) {
         window->showStep();
         window->close();
     }
-    TFSoftOptions &d = openOptions();
+    OptionsDialog &d = openOptions();
     // Which entries each English text may stand for.
     std::map<QString, std::set<int>> entriesOf;
     for (int n = 0; n < ordalis::LangTextCount; ++n) {
@@ -851,9 +851,9 @@ TEST_F(Options, About_FixedTextsAndTheWayToTheMaker)
     catchAddresses();
     writeLanguage(u"Xyz"_s, everyEntry());
     writeSettings("<lastlang><language>Xyz</language></lastlang>");
-    TFOrdalisFirmWare &w = start();
+    MainWindow &w = start();
     click(&w, u"Btn_Info"_s);
-    ordalis::TFAbout *about = w.aboutDialog();
+    ordalis::AboutDialog *about = w.aboutDialog();
     ASSERT_TRUE(about->isVisible());
     EXPECT_TRUE(about->isModal());
     EXPECT_EQ(about->windowTitle(), u"About..."_s);

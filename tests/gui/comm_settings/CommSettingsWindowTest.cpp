@@ -69,7 +69,7 @@ public:
 
     test::TestWorkspace workspace;
     MessageRecorder recorder;
-    TFParGen window;
+    CommSettingsWindow window;
 };
 
 } // namespace

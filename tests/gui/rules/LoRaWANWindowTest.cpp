@@ -17,7 +17,7 @@ namespace {
 using Up = LoRaWANRules::UplinkColumn;
 using Down = LoRaWANRules::DownlinkColumn;
 
-class LoRaWANWindow : public RuleWindowFixture<TFLoRa_Set_Access>
+class LoRaWANWindow : public RuleWindowFixture<LoRaWANRulesWindow>
 {
 public:
     QString rulesFile() const { return appState().File_LoRaWAN_Rules; }

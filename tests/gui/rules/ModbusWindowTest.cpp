@@ -24,7 +24,7 @@ constexpr const char *kGoodRead = R"(Enable="Y" Slave_ID="1" Type="Holding Regis
 constexpr const char *kGoodWrite = R"(Enable="Y" Slave_ID="1" Type="Holding Register" Address="0" NPoint="1" )"
                                    R"(PollTime="0" MaxError="0" Position="0" Bit="")";
 
-class ModbusWindow : public RuleWindowFixture<TFSetAccess>
+class ModbusWindow : public RuleWindowFixture<ModbusRequestsWindow>
 {
 public:
     QString requestsFile() const { return appState().File_Modbus_Rules; }

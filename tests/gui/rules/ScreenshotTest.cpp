@@ -57,7 +57,7 @@ TEST_F(RuleWindowPictures, LoRaWANRules)
         "</LoRaWAN_Uplink><LoRaWAN_Downlink>"
         R"(<row Enable="Y" StartByte="100" NumByte="2" FPort="10" Mnemonic="Set points"/>)"
         "</LoRaWAN_Downlink></LoRaWAN_Set_Access><!--SW_VERSION = 1.002-->");
-    TFLoRa_Set_Access window;
+    LoRaWANRulesWindow window;
     grab(window, u"lorawan-rules.png"_s);
 }
 
@@ -76,7 +76,7 @@ TEST_F(RuleWindowPictures, ModbusRequests)
         "</Modbus_Read><Modbus_Write>"
         R"(<row Enable="Y" Slave_ID="1" Type="Holding Register" Address="200" NPoint="1" PollTime="0" OnChange="Y" OnCMD="N" MaxError="0" Position="100" Bit="" Swap="N" SwapWord="N" Mnemonic="Set point"/>)"
         "</Modbus_Write></EtherNetIP_to_Modbus><!--SW_VERSION = 1.002-->");
-    TFSetAccess window;
+    ModbusRequestsWindow window;
     grab(window, u"modbus-requests.png"_s);
 }
 

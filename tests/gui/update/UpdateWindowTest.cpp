@@ -59,7 +59,7 @@ protected:
     {
         ws.openProject(u"Plant"_s);
         appState().Last_IP_Address = u"127.0.0.1"_s;
-        boot = std::make_unique<TFBoot>();
+        boot = std::make_unique<UpdateWindow>();
         boot->setEchoServices(&echo, &resolver, clock.function());
         boot->setUpdaterTimeLimit(60000);
     }
@@ -96,7 +96,7 @@ protected:
     FakeClock clock;
     ScriptedEcho echo{clock};
     FakeResolver resolver;
-    std::unique_ptr<TFBoot> boot;
+    std::unique_ptr<UpdateWindow> boot;
 };
 
 struct Placement
