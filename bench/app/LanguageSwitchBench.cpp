@@ -3,7 +3,8 @@
 // Both language files set all 6400 entries; the iterations alternate between them, so every
 // switch really changes every text.
 
-#include "base/AppState.h"
+#include "base/Session.h"
+#include "base/Startup.h"
 #include "common/ui/FrameWindow.h"
 #include "base/Texts.h"
 #include "base/LanguageFile.h"
@@ -53,7 +54,7 @@ public:
                   "<Conf_Settings><lastproj><projectname>Plant A</projectname></lastproj></Conf_Settings>");
         for (const QString &language : {LanguageA, LanguageB}) {
             QString content = u"[%1]\r\n"_s.arg(language);
-            for (int n = 0; n < ordalis::LangTextCount; ++n) {
+            for (int n = 0; n < ordalis::Texts::Count; ++n) {
                 content += ordalis::languageFileLine(n, u"%1 text number %2"_s.arg(language).arg(n)) + u"\r\n"_s;
             }
             writeFile(languageFile(language), "\xEF\xBB\xBF" + content.toUtf8());
@@ -76,12 +77,13 @@ struct RunningProgram
 {
     ProgramFolder folder;
     ordalis::MessageRecorder messages;
+    ordalis::Session session;
     std::unique_ptr<ordalis::MainWindow> window;
 
     RunningProgram()
     {
-        ordalis::resetAppState();
-        window = std::make_unique<ordalis::MainWindow>(folder.path());
+        ordalis::Start_Workspace(session, folder.path());
+        window = std::make_unique<ordalis::MainWindow>(session);
         window->show();
         window->Create_Windows();
         for (ordalis::FrameWindow *step :
@@ -95,11 +97,7 @@ struct RunningProgram
         QCoreApplication::processEvents();
     }
 
-    ~RunningProgram()
-    {
-        window.reset();
-        ordalis::resetAppState();
-    }
+    ~RunningProgram() { window.reset(); }
 };
 
 void BM_ReadLanguageFile(benchmark::State &state)
@@ -107,7 +105,7 @@ void BM_ReadLanguageFile(benchmark::State &state)
     RunningProgram program;
     const QString file = program.folder.languageFile(LanguageA);
     for (auto _ : state) {
-        ordalis::Read_Language_File(file);
+        ordalis::Read_Language_File(program.session.texts, file);
     }
 }
 
@@ -116,8 +114,8 @@ void BM_LoadLanguage(benchmark::State &state)
     RunningProgram program;
     bool alfa = true;
     for (auto _ : state) {
-        ordalis::appState().Language_Name = alfa ? LanguageA : LanguageB;
-        ordalis::Load_Language();
+        (void)ordalis::Load_Language(program.session.texts, program.session.folders.language,
+                                     alfa ? LanguageA : LanguageB);
         alfa = !alfa;
     }
 }
@@ -128,9 +126,9 @@ void runSwitch(benchmark::State &state, bool untilPainted)
     RunningProgram program;
     bool alfa = true;
     for (auto _ : state) {
-        ordalis::appState().Language_Name = alfa ? LanguageA : LanguageB;
-        ordalis::Load_Language();
-        program.window->Change_Language();
+        (void)ordalis::Load_Language(program.session.texts, program.session.folders.language,
+                                     alfa ? LanguageA : LanguageB);
+        ordalis::announceLanguageChange();
         if (untilPainted) {
             QCoreApplication::processEvents();
         }

@@ -2,7 +2,8 @@
 // shows an empty window, both measured in the same process. Every iteration starts from a new
 // QApplication, as a program start does.
 
-#include "base/AppState.h"
+#include "base/Session.h"
+#include "base/Startup.h"
 #include "common/ui/BoxMessages.h"
 #include "app/MainWindow.h"
 
@@ -108,9 +109,10 @@ void runMainWindow(benchmark::State &state, bool untilAllWindows)
         QApplication app(g_argc, g_argv);
         ordalis::BoxMessages boxes;
         ordalis::installMessages(&boxes);
-        ordalis::resetAppState();
         {
-            ordalis::MainWindow window(folder.path());
+            ordalis::Session session;
+            ordalis::Start_Workspace(session, folder.path());
+            ordalis::MainWindow window(session);
             showAndWait(window);
             while (untilAllWindows && !window.windowsCreated()) {
                 QCoreApplication::processEvents();
@@ -122,7 +124,6 @@ void runMainWindow(benchmark::State &state, bool untilAllWindows)
         ordalis::installMessages(nullptr);
         state.ResumeTiming();
     }
-    ordalis::resetAppState();
 }
 
 void BM_MainWindowShown(benchmark::State &state)

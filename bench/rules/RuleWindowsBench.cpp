@@ -2,7 +2,7 @@
 // grids must not make a full configuration noticeably slower to open than an empty one (counter
 // "ratio", full over empty, medians of the openings).
 
-#include "base/AppState.h"
+#include "base/Session.h"
 #include "base/Texts.h"
 #include "rules/LoRaWANRules.h"
 #include "common/Messages.h"
@@ -42,17 +42,17 @@ struct Workspace
     QTemporaryDir dir;
     QString full;
     QString empty;
+    Session session;
 
     Workspace()
     {
-        Build_Default_Texts();
         full = dir.filePath(u"Full"_s);
         empty = dir.filePath(u"Empty"_s);
         QDir().mkpath(full);
         QDir().mkpath(empty);
         for (const QString &folder : {empty, full}) {
             activate(folder);
-            QFile parGen(appState().File_ParGen);
+            QFile parGen(session.configuration().parGenFile);
             if (!parGen.open(QIODevice::WriteOnly) ||
                 parGen.write("<Par_Gen><LoRa_FPort>Fixed</LoRa_FPort><LoRa_Payload_Size>242</LoRa_Payload_Size>"
                              "</Par_Gen>") < 0) {
@@ -61,7 +61,7 @@ struct Workspace
         }
 
         LoRaWANRules rules;
-        rules.open(LoRaWANRules::readContext(appState().File_ParGen));
+        rules.open(LoRaWANRules::readContext(session.configuration().parGenFile));
         for (RuleTable *table : {&rules.uplink(), &rules.downlink()}) {
             for (int r = 0; r < table->capacity(); ++r) {
                 QStringList fields = table->newRow();
@@ -71,7 +71,7 @@ struct Workspace
                 table->setRowFields(r, fields);
             }
         }
-        rules.save(appState().File_LoRaWAN_Rules);
+        rules.save(session.configuration().loRaWANRulesFile);
 
         ModbusRequests requests;
         requests.open();
@@ -87,14 +87,10 @@ struct Workspace
                 table->setRowFields(r, fields);
             }
         }
-        requests.save(appState().File_Modbus_Rules);
+        requests.save(session.configuration().modbusRulesFile);
     }
 
-    static void activate(const QString &folder)
-    {
-        appState().Dir_Project = folder;
-        Set_Files();
-    }
+    void activate(const QString &folder) { session.setConfiguration(Set_Files(QString(), folder)); }
 };
 
 Workspace &workspace()
@@ -129,8 +125,8 @@ qint64 median(std::vector<qint64> samples)
 template <typename Window> void openBoth(benchmark::State &state, int fullRules)
 {
     // One window per configuration, as each reopening of a window drops the rules it held before.
-    Window emptyWindow;
-    Window fullWindow;
+    Window emptyWindow(workspace().session);
+    Window fullWindow(workspace().session);
     std::vector<qint64> emptyTimes;
     std::vector<qint64> fullTimes;
     bool failed = false;
@@ -138,7 +134,7 @@ template <typename Window> void openBoth(benchmark::State &state, int fullRules)
         qint64 pair = 0;
         for (const bool full : {false, true}) {
             Window &window = full ? fullWindow : emptyWindow;
-            Workspace::activate(full ? workspace().full : workspace().empty);
+            workspace().activate(full ? workspace().full : workspace().empty);
             QElapsedTimer timer;
             timer.start();
             const bool opened = showOnce(window, full ? fullRules : 0);

@@ -1,6 +1,5 @@
 #include "app/AboutDialog.h"
 
-#include "base/AppState.h"
 #include "common/ui/FlatButton.h"
 #include "base/Maker.h"
 #include "base/VersionCheck.h"
@@ -90,7 +89,7 @@ AboutDialog::AboutDialog(QWidget *parent) : FrameWindow(parent, ClientWidth, Cli
 
 bool AboutDialog::FormShow()
 {
-    m_modelDescription->setText(appState().Model_Desc);
+    m_modelDescription->setText(QString::fromUtf16(ModelDescription));
     m_softwareCode->setText(u"SW52Q07"_s);
     m_version->setText(QString::fromUtf16(SoftwareVersion));
     m_documentCode->setText(u"MN52Q07"_s);

@@ -1,13 +1,11 @@
 #include "app/MainWindow.h"
 
-#include "base/AppState.h"
+#include "base/Session.h"
 #include "common/ui/FlatButton.h"
 #include "common/ui/FrameWindow.h"
-#include "base/Texts.h"
 #include "base/Maker.h"
 #include "common/Messages.h"
 #include "base/Settings.h"
-#include "base/Startup.h"
 #include "app/AboutDialog.h"
 #include "update/ui/UpdateWindow.h"
 #include "rules/ui/LoRaWANRulesWindow.h"
@@ -123,16 +121,15 @@ void setLabelText(QLabel *label, const QString &text)
 
 } // namespace
 
-MainWindow::MainWindow(const QString &dirExe, QWidget *parent) : QWidget(parent)
+MainWindow::MainWindow(Session &session, QWidget *parent) : QWidget(parent), m_session(session)
 {
-    FormCreate(dirExe.isEmpty() ? QCoreApplication::applicationDirPath() : dirExe);
+    FormCreate();
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::FormCreate(const QString &dirExe)
+void MainWindow::FormCreate()
 {
-    appState().Lang_Texts.clear();
     Lay_Out();
 
     Timer_Update = new QTimer(this);
@@ -142,13 +139,11 @@ void MainWindow::FormCreate(const QString &dirExe)
     m_versionRequest = new VersionRequest(this);
     connect(m_versionRequest, &VersionRequest::finished, this, &MainWindow::Version_Answered);
 
-    Start_Workspace(dirExe);
     Set_Update_Timer();
 
-    const AppState &s = appState();
     setWindowTitle(QString::fromUtf16(MakerName) + u" - Configurator SW52Q07 Modbus Master / LoRaWAN "_s);
-    setLabelText(L_SW_Code, s.Model_Code);
-    setLabelText(L_SW_Desc, s.Model_Desc);
+    setLabelText(L_SW_Code, QString::fromUtf16(ModelCode));
+    setLabelText(L_SW_Desc, QString::fromUtf16(ModelDescription));
     Set_Lang();
 }
 
@@ -243,15 +238,14 @@ void MainWindow::Create_Windows()
     if (windowsCreated()) {
         return;
     }
-    m_newConfiguration = new NewConfigurationDialog(this);
-    m_openConfiguration = new OpenConfigurationDialog(this);
-    m_options = new OptionsDialog(this);
-    m_options->Change_Language = [this] { Change_Language(); };
+    m_newConfiguration = new NewConfigurationDialog(m_session, this);
+    m_openConfiguration = new OpenConfigurationDialog(m_session, this);
+    m_options = new OptionsDialog(m_session, this);
     m_about = new AboutDialog(this);
-    m_commSettings = new CommSettingsWindow(this);
-    m_update = new UpdateWindow(this);
-    m_loRaWANRules = new LoRaWANRulesWindow(this);
-    m_modbusRequests = new ModbusRequestsWindow(this);
+    m_commSettings = new CommSettingsWindow(m_session, this);
+    m_update = new UpdateWindow(m_session, this);
+    m_loRaWANRules = new LoRaWANRulesWindow(m_session, this);
+    m_modbusRequests = new ModbusRequestsWindow(m_session, this);
     connect(m_newConfiguration, &QDialog::finished, this, &MainWindow::New_ProjectClosed);
     connect(m_openConfiguration, &QDialog::finished, this, &MainWindow::Open_ProjectClosed);
     connect(m_options, &QDialog::finished, this, &MainWindow::Soft_OptionsClosed);
@@ -307,14 +301,14 @@ ModbusRequestsWindow *MainWindow::modbusRequestsWindow()
 
 void MainWindow::Set_Lang()
 {
-    setLabelText(L_Begin, tx(0));
+    setLabelText(L_Begin, m_session.texts.text(0));
     QLabel *stepLabels[StepCount] = {L_Step_1, L_Step_2, L_Step_3, L_Step_4, L_Step_5};
     for (int n = 1; n <= StepCount; ++n) {
-        setLabelText(stepLabels[n - 1], tx(n));
+        setLabelText(stepLabels[n - 1], m_session.texts.text(n));
     }
-    Btn_Info->setToolTip(tx(12));
-    Btn_Opz->setToolTip(tx(13));
-    Btn_Close->setToolTip(tx(14));
+    Btn_Info->setToolTip(m_session.texts.text(12));
+    Btn_Opz->setToolTip(m_session.texts.text(13));
+    Btn_Close->setToolTip(m_session.texts.text(14));
     const struct
     {
         QPushButton *button;
@@ -329,38 +323,32 @@ void MainWindow::Set_Lang()
         {Btn_CreateBin, 17, 26},
     };
     for (const auto &step : steps) {
-        step.button->setText(tx(step.caption));
-        step.button->setToolTip(tx(step.hint));
+        step.button->setText(m_session.texts.text(step.caption));
+        step.button->setToolTip(m_session.texts.text(step.hint));
     }
     Set_Conf_Labels();
     // The link is laid out only once there is a new version to point at.
     if (!m_updateAddress.isEmpty()) {
-        LL_Update->setText(u"<a href=\"%1\">%2</a>"_s.arg(m_updateAddress.toHtmlEscaped(), tx(19).toHtmlEscaped()));
+        LL_Update->setText(u"<a href=\"%1\">%2</a>"_s.arg(m_updateAddress.toHtmlEscaped(), m_session.texts.text(19).toHtmlEscaped()));
     }
 }
 
-void MainWindow::Change_Language()
+void MainWindow::changeEvent(QEvent *event)
 {
-    Create_Windows();
-    Set_Lang();
-    m_newConfiguration->Set_Lang();
-    m_openConfiguration->Set_Lang();
-    m_options->Set_Lang();
-    m_update->Set_Lang();
-    m_commSettings->Set_Lang();
-    m_loRaWANRules->Set_Lang();
-    m_modbusRequests->Set_Lang();
+    if (event->type() == QEvent::LanguageChange) {
+        Set_Lang();
+    }
+    QWidget::changeEvent(event);
 }
 
 void MainWindow::Set_Conf_Labels()
 {
-    const AppState &s = appState();
-    if (s.hasProject()) {
-        setLabelText(L_Name_Conf, tx(11));
-        setLabelText(L_Name_Conf_L2, s.Name_Project);
+    if (m_session.configuration().isActive()) {
+        setLabelText(L_Name_Conf, m_session.texts.text(11));
+        setLabelText(L_Name_Conf_L2, m_session.configuration().name);
     } else {
-        setLabelText(L_Name_Conf, tx(9));
-        setLabelText(L_Name_Conf_L2, tx(10));
+        setLabelText(L_Name_Conf, m_session.texts.text(9));
+        setLabelText(L_Name_Conf_L2, m_session.texts.text(10));
     }
 }
 
@@ -377,8 +365,8 @@ void MainWindow::Btn_Click(QPushButton *button)
         showAbout();
     } else if (button == Btn_Opz) {
         showOptions();
-    } else if (!appState().hasProject()) {
-        messages().error(tx(18));
+    } else if (!m_session.configuration().isActive()) {
+        messages().error(m_session.texts.text(18));
     } else if (button == Btn_Prm_Gen) {
         m_commSettings->showStep();
     } else if (button == Btn_LoRaWAN_Access) {
@@ -411,7 +399,7 @@ void MainWindow::Open_Project()
 void MainWindow::Open_ProjectClosed(int result)
 {
     if (result == QDialog::Accepted) {
-        Select_Configuration(m_openConfiguration->Name_Conf);
+        m_session.setConfiguration(Select_Configuration(m_session.folders.projects, m_openConfiguration->Name_Conf));
         Set_Conf_Labels();
     }
 }
@@ -437,13 +425,18 @@ void MainWindow::Options_Accepted()
 {
     // The timer follows the options even when the settings file cannot be written.
     Set_Update_Timer();
-    Save_Setting();
+    saveSettings();
+}
+
+void MainWindow::saveSettings()
+{
+    Save_Setting(m_session.settings(), m_session.settingsFile());
 }
 
 void MainWindow::Set_Update_Timer()
 {
-    const AppState &s = appState();
-    if (s.enable_internet && s.enable_update) {
+    const Settings &s = m_session.settings();
+    if (s.internetEnabled && s.updateCheckEnabled) {
         Timer_Update->start();
     } else {
         Timer_Update->stop();
@@ -514,7 +507,7 @@ void MainWindow::paintEvent(QPaintEvent *event)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // The program ends even when the settings cannot be stored; the user is told once.
-    runGuarded(Save_Setting);
+    runGuarded([this] { saveSettings(); });
     event->accept();
 }
 

@@ -18,6 +18,7 @@ class OpenConfigurationDialog;
 class CommSettingsWindow;
 class ModbusRequestsWindow;
 class OptionsDialog;
+class Session;
 class VersionRequest;
 
 // The main window: shows the converter model and the active configuration, and offers the work as
@@ -30,15 +31,13 @@ class MainWindow : public QWidget
 public:
     static constexpr int ClientWidth = 694;
 
-    // Starts the workspace in `dirExe` (empty: the executable's folder), then creates the windows
-    // of the steps.
-    explicit MainWindow(const QString &dirExe = QString(), QWidget *parent = nullptr);
+    // The main window of `session`, which main() has started; the windows of the steps follow.
+    explicit MainWindow(Session &session, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Applies the window's texts, including the configuration labels.
+    // Applies the window's texts, including the configuration labels; called again on every
+    // QEvent::LanguageChange.
     void Set_Lang();
-    // Applies the texts of every window, after the UI texts were loaded again.
-    void Change_Language();
 
     // The one click handler of the window's buttons.
     void Btn_Click(QPushButton *button);
@@ -108,18 +107,21 @@ public:
     QTimer *Timer_Update = nullptr; // the version check
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormCreate(const QString &dirExe);
+    void FormCreate();
+    void saveSettings();
     void Lay_Out();
     void Set_Conf_Labels();
     void New_ProjectClosed(int result);
     void Open_ProjectClosed(int result);
     void Soft_OptionsClosed(int result);
 
+    Session &m_session;
     QString m_updateAddress;
     bool m_windowsPending = false;
     NewConfigurationDialog *m_newConfiguration = nullptr;

@@ -1,8 +1,8 @@
 #include "app/NewConfigurationDialog.h"
 
-#include "base/AppState.h"
+#include "base/Session.h"
+#include "base/Maker.h"
 #include "common/ui/FlatButton.h"
-#include "base/Texts.h"
 #include "common/Messages.h"
 #include "base/Workspace.h"
 
@@ -14,9 +14,10 @@ namespace ordalis {
 
 using namespace Qt::StringLiterals;
 
-NewConfigurationDialog::NewConfigurationDialog(QWidget *parent) : FrameWindow(parent, 331, 162)
+NewConfigurationDialog::NewConfigurationDialog(Session &session, QWidget *parent)
+    : FrameWindow(parent, 331, 162), m_session(session)
 {
-    L_SW_Code->setText(appState().Model_Code);
+    L_SW_Code->setText(QString::fromUtf16(ModelCode));
 
     m_prompt = new QLabel(this);
     m_prompt->setObjectName(u"Label1"_s);
@@ -47,16 +48,16 @@ NewConfigurationDialog::NewConfigurationDialog(QWidget *parent) : FrameWindow(pa
 
 void NewConfigurationDialog::Set_Lang()
 {
-    setWindowTitle(tx(100));
-    L_SW_Desc->setText(tx(101));
+    setWindowTitle(m_session.texts.text(100));
+    L_SW_Desc->setText(m_session.texts.text(101));
     L_SW_Desc->adjustSize();
-    m_prompt->setText(tx(102));
+    m_prompt->setText(m_session.texts.text(102));
     m_prompt->adjustSize();
-    E_New_Proj->setToolTip(tx(108));
-    Btn_OK->setText(tx(103));
-    Btn_OK->setToolTip(tx(109));
-    Btn_Cancel->setText(tx(104));
-    Btn_Cancel->setToolTip(tx(110));
+    E_New_Proj->setToolTip(m_session.texts.text(108));
+    Btn_OK->setText(m_session.texts.text(103));
+    Btn_OK->setToolTip(m_session.texts.text(109));
+    Btn_Cancel->setText(m_session.texts.text(104));
+    Btn_Cancel->setToolTip(m_session.texts.text(110));
 }
 
 bool NewConfigurationDialog::FormShow()
@@ -69,11 +70,13 @@ bool NewConfigurationDialog::FormShow()
 void NewConfigurationDialog::Btn_OKClick()
 {
     // The name exactly as typed: blanks are part of a folder name.
-    const int failure = Create_Configuration(E_New_Proj->text());
+    Configuration created;
+    const int failure = Create_Configuration(m_session.folders.projects, E_New_Proj->text(), created);
     if (failure != 0) {
-        messages().error(tx(failure));
+        messages().error(m_session.texts.text(failure));
         return;
     }
+    m_session.setConfiguration(created);
     accept();
 }
 

@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace ordalis {
 
+class Session;
+
 // The New Configuration dialog: creates a configuration folder and makes it the active configuration.
 class NewConfigurationDialog : public FrameWindow
 {
@@ -16,7 +18,7 @@ class NewConfigurationDialog : public FrameWindow
     Q_DISABLE_COPY_MOVE(NewConfigurationDialog)
 
 public:
-    explicit NewConfigurationDialog(QWidget *parent = nullptr);
+    explicit NewConfigurationDialog(Session &session, QWidget *parent = nullptr);
 
     void Set_Lang() override;
 
@@ -36,6 +38,7 @@ protected:
 private:
     // Enter in the name field acts as the OK button; true when the key was used.
     bool E_New_ProjKeyPress(QKeyEvent *event);
+    Session &m_session;
 };
 
 } // namespace ordalis

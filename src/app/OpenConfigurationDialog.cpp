@@ -1,8 +1,8 @@
 #include "app/OpenConfigurationDialog.h"
 
-#include "base/AppState.h"
+#include "base/Session.h"
+#include "base/Maker.h"
 #include "common/ui/FlatButton.h"
-#include "base/Texts.h"
 #include "base/Workspace.h"
 
 #include <QLabel>
@@ -19,9 +19,10 @@ constexpr int ButtonWidth = 110;
 constexpr int ButtonGap = 8;
 } // namespace
 
-OpenConfigurationDialog::OpenConfigurationDialog(QWidget *parent) : FrameWindow(parent, ClientWidth, ClientHeight)
+OpenConfigurationDialog::OpenConfigurationDialog(Session &session, QWidget *parent)
+    : FrameWindow(parent, ClientWidth, ClientHeight), m_session(session)
 {
-    L_SW_Code->setText(appState().Model_Code);
+    L_SW_Code->setText(QString::fromUtf16(ModelCode));
 
     m_prompt = new QLabel(this);
     m_prompt->setObjectName(u"Label1"_s);
@@ -54,21 +55,21 @@ OpenConfigurationDialog::OpenConfigurationDialog(QWidget *parent) : FrameWindow(
 
 void OpenConfigurationDialog::Set_Lang()
 {
-    setWindowTitle(tx(200));
-    L_SW_Desc->setText(tx(201));
+    setWindowTitle(m_session.texts.text(200));
+    L_SW_Desc->setText(m_session.texts.text(201));
     L_SW_Desc->adjustSize();
-    m_prompt->setText(tx(202));
+    m_prompt->setText(m_session.texts.text(202));
     m_prompt->adjustSize();
-    m_list->setToolTip(tx(205));
-    Btn_OK->setText(tx(203));
-    Btn_OK->setToolTip(tx(206));
-    Btn_Cancel->setText(tx(204));
-    Btn_Cancel->setToolTip(tx(207));
+    m_list->setToolTip(m_session.texts.text(205));
+    Btn_OK->setText(m_session.texts.text(203));
+    Btn_OK->setToolTip(m_session.texts.text(206));
+    Btn_Cancel->setText(m_session.texts.text(204));
+    Btn_Cancel->setToolTip(m_session.texts.text(207));
 }
 
 void OpenConfigurationDialog::Load_Existing_Configuration()
 {
-    m_names = List_Configurations(appState().Dir_Projects);
+    m_names = List_Configurations(m_session.folders.projects);
 }
 
 int OpenConfigurationDialog::Search_Open_Conf(const QString &name) const
@@ -84,7 +85,7 @@ bool OpenConfigurationDialog::FormShow()
         m_list->clear();
         m_list->addItems(m_names);
     }
-    int row = Search_Open_Conf(Active_Configuration_Name());
+    int row = Search_Open_Conf(Active_Configuration_Name(m_session.folders.projects, m_session.configuration()));
     if (row < 0 && !m_names.isEmpty()) {
         row = 0;
     }

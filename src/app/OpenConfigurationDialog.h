@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace ordalis {
 
+class Session;
+
 // The Open Configuration dialog: lists the configurations and returns the chosen one's name.
 class OpenConfigurationDialog : public FrameWindow
 {
@@ -18,7 +20,7 @@ class OpenConfigurationDialog : public FrameWindow
     Q_DISABLE_COPY_MOVE(OpenConfigurationDialog)
 
 public:
-    explicit OpenConfigurationDialog(QWidget *parent = nullptr);
+    explicit OpenConfigurationDialog(Session &session, QWidget *parent = nullptr);
 
     void Set_Lang() override;
 
@@ -40,6 +42,7 @@ protected:
 
 private:
     void selectConfiguration(QListWidgetItem *item);
+    Session &m_session;
 };
 
 } // namespace ordalis

@@ -1,8 +1,8 @@
 #include "app/OptionsDialog.h"
 
-#include "base/AppState.h"
+#include "base/Session.h"
+#include "base/Maker.h"
 #include "common/ui/FlatButton.h"
-#include "base/Texts.h"
 #include "base/LanguageFile.h"
 #include "base/LanguageList.h"
 #include "common/Messages.h"
@@ -76,11 +76,12 @@ QPixmap firstPicture(const QStringList &files)
 
 } // namespace
 
-OptionsDialog::OptionsDialog(QWidget *parent) : FrameWindow(parent, ClientWidth, ClientHeight)
+OptionsDialog::OptionsDialog(Session &session, QWidget *parent)
+    : FrameWindow(parent, ClientWidth, ClientHeight), m_session(session)
 {
     // FormCreate
     setObjectName(u"FSoftOptions"_s);
-    L_SW_Code->setText(appState().Model_Code);
+    L_SW_Code->setText(QString::fromUtf16(ModelCode));
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(u"PageControl1"_s);
@@ -139,23 +140,23 @@ OptionsDialog::OptionsDialog(QWidget *parent) : FrameWindow(parent, ClientWidth,
 
 void OptionsDialog::Set_Lang()
 {
-    setWindowTitle(tx(300));
-    setLabelText(L_SW_Desc, tx(301));
-    Btn_OK->setText(tx(312));
-    Btn_Cancel->setText(tx(313));
-    m_pages->setTabText(m_pages->indexOf(TS_Language), tx(302));
-    m_pages->setTabText(m_pages->indexOf(TS_Con_Options), tx(303));
-    m_pages->setTabText(m_pages->indexOf(TS_Soft_Settings), tx(319));
-    setLabelText(L_Sel_Lang, tx(304));
+    setWindowTitle(m_session.texts.text(300));
+    setLabelText(L_SW_Desc, m_session.texts.text(301));
+    Btn_OK->setText(m_session.texts.text(312));
+    Btn_Cancel->setText(m_session.texts.text(313));
+    m_pages->setTabText(m_pages->indexOf(TS_Language), m_session.texts.text(302));
+    m_pages->setTabText(m_pages->indexOf(TS_Con_Options), m_session.texts.text(303));
+    m_pages->setTabText(m_pages->indexOf(TS_Soft_Settings), m_session.texts.text(319));
+    setLabelText(L_Sel_Lang, m_session.texts.text(304));
     // The page label is written as page 1 of 1 until a page is shown again.
-    setLabelText(L_Page_Lang, tx(305) + u"1"_s + tx(306) + u"1"_s);
-    Btn_Prev->setText(tx(307));
-    Btn_Next->setText(tx(308));
-    CB_En_Con->setText(tx(309));
-    CB_Update->setText(tx(310));
-    Btn_Check_Update->setText(tx(311));
-    CB_Soft_Set_Jump_Table->setText(tx(320));
-    CB_DoubleClick_Auto_Size->setText(tx(321));
+    setLabelText(L_Page_Lang, m_session.texts.text(305) + u"1"_s + m_session.texts.text(306) + u"1"_s);
+    Btn_Prev->setText(m_session.texts.text(307));
+    Btn_Next->setText(m_session.texts.text(308));
+    CB_En_Con->setText(m_session.texts.text(309));
+    CB_Update->setText(m_session.texts.text(310));
+    Btn_Check_Update->setText(m_session.texts.text(311));
+    CB_Soft_Set_Jump_Table->setText(m_session.texts.text(320));
+    CB_DoubleClick_Auto_Size->setText(m_session.texts.text(321));
     for (QCheckBox *check : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size}) {
         check->adjustSize();
     }
@@ -164,23 +165,23 @@ void OptionsDialog::Set_Lang()
 
 bool OptionsDialog::FormShow()
 {
-    const AppState &s = appState();
-    Language_In_Use = s.Language_Name;
+    const Settings &s = m_session.settings();
+    Language_In_Use = s.language;
     Create_Lang_List();
     m_checkResult = CheckResult::None;
     LL_Check_Update->hide();
     m_pages->setCurrentWidget(TS_Language);
-    CB_En_Con->setChecked(s.enable_internet);
-    CB_Update->setChecked(s.enable_update);
-    CB_Soft_Set_Jump_Table->setChecked(s.enable_jump_field_tables);
-    CB_DoubleClick_Auto_Size->setChecked(s.Double_Click_Auto_Size);
+    CB_En_Con->setChecked(s.internetEnabled);
+    CB_Update->setChecked(s.updateCheckEnabled);
+    CB_Soft_Set_Jump_Table->setChecked(s.jumpFieldTables);
+    CB_DoubleClick_Auto_Size->setChecked(s.doubleClickAutoSize);
     Update_CheckBox();
     return true;
 }
 
 void OptionsDialog::Create_Lang_List()
 {
-    SL_Languages = Language_Files(appState().Dir_Language);
+    SL_Languages = Language_Files(m_session.folders.language);
     Show_Page = 1;
     Update_Lang_Page(1);
 }
@@ -188,11 +189,11 @@ void OptionsDialog::Create_Lang_List()
 void OptionsDialog::Update_Lang_Page(int Num_Page)
 {
     const LanguagePage page = Language_Page(SL_Languages, Num_Page);
-    setLabelText(L_Sel_Lang, tx(304) + Language_In_Use);
-    setLabelText(L_Page_Lang, tx(305) + QString::number(Num_Page) + tx(306) + QString::number(page.pages));
+    setLabelText(L_Sel_Lang, m_session.texts.text(304) + Language_In_Use);
+    setLabelText(L_Page_Lang, m_session.texts.text(305) + QString::number(Num_Page) + m_session.texts.text(306) + QString::number(page.pages));
     Btn_Prev->setVisible(page.prevShown);
     Btn_Next->setVisible(page.nextShown);
-    const QString &dirLanguage = appState().Dir_Language;
+    const QString &dirLanguage = m_session.folders.language;
     for (int k = 0; k < SlotCount; ++k) {
         if (k >= page.names.size()) {
             I_L[k]->hide();
@@ -228,29 +229,17 @@ void OptionsDialog::LangClick(int slot)
     if (name.isEmpty()) {
         return;
     }
-    if (!messages().confirm(tx(316) + Language_In_Use + tx(317) + name + tx(318))) {
+    if (!messages().confirm(m_session.texts.text(316) + Language_In_Use + m_session.texts.text(317) + name + m_session.texts.text(318))) {
         return;
     }
-    AppState &s = appState();
-    const QString kept = s.Language_Name;
-    s.Language_Name = name;
-    try {
-        Load_Language();
-    } catch (...) {
-        // A language file that cannot be read leaves the interface in the language it had.
-        s.Language_Name = kept;
-        runGuarded(Load_Language);
-        s.Language_Name = kept;
-        throw;
-    }
-    s.Language_Name = kept;
+    // The texts are read aside: a language file that cannot be read leaves the interface in the
+    // language it had. The setting follows only with OK.
+    Texts texts;
+    Load_Language(texts, m_session.folders.language, name);
+    m_session.texts = std::move(texts);
     Language_In_Use = name;
-    if (Change_Language) {
-        Change_Language();
-    } else {
-        Set_Lang();
-    }
-    setLabelText(L_Sel_Lang, tx(304) + Language_In_Use);
+    announceLanguageChange();
+    setLabelText(L_Sel_Lang, m_session.texts.text(304) + Language_In_Use);
 }
 
 void OptionsDialog::Update_CheckBox()
@@ -277,11 +266,11 @@ void OptionsDialog::Show_Check_Result()
     case CheckResult::NewVersion:
         LL_Check_Update->setTextFormat(Qt::RichText);
         LL_Check_Update->setText(
-            u"<a href=\"%1\">%2</a>"_s.arg(downloadPage().toString().toHtmlEscaped(), tx(314).toHtmlEscaped()));
+            u"<a href=\"%1\">%2</a>"_s.arg(downloadPage().toString().toHtmlEscaped(), m_session.texts.text(314).toHtmlEscaped()));
         break;
     case CheckResult::NoUpdate:
         LL_Check_Update->setTextFormat(Qt::PlainText);
-        LL_Check_Update->setText(tx(315));
+        LL_Check_Update->setText(m_session.texts.text(315));
         break;
     }
     LL_Check_Update->adjustSize();
@@ -294,13 +283,14 @@ void OptionsDialog::LL_Check_UpdateLinkClick(const QString &address)
 
 void OptionsDialog::Btn_OKClick()
 {
-    AppState &s = appState();
-    s.Language_Name = Language_In_Use;
-    s.enable_internet = CB_En_Con->isChecked();
+    Settings s = m_session.settings();
+    s.language = Language_In_Use;
+    s.internetEnabled = CB_En_Con->isChecked();
     // The tick counts also while the box is disabled.
-    s.enable_update = CB_Update->isChecked();
-    s.enable_jump_field_tables = CB_Soft_Set_Jump_Table->isChecked();
-    s.Double_Click_Auto_Size = CB_DoubleClick_Auto_Size->isChecked();
+    s.updateCheckEnabled = CB_Update->isChecked();
+    s.jumpFieldTables = CB_Soft_Set_Jump_Table->isChecked();
+    s.doubleClickAutoSize = CB_DoubleClick_Auto_Size->isChecked();
+    m_session.setSettings(s);
     // The owner switches the version check and stores the settings when the dialog closes with OK.
     accept();
 }

@@ -13,6 +13,8 @@ class QTabWidget;
 
 namespace ordalis {
 
+class Session;
+
 // The Software Options dialog: the language of the user interface, the use of the internet with the
 // version check, and the behaviour of the rule grids.
 class OptionsDialog : public FrameWindow
@@ -23,7 +25,7 @@ class OptionsDialog : public FrameWindow
 public:
     static constexpr int SlotCount = 6;
 
-    explicit OptionsDialog(QWidget *parent = nullptr);
+    explicit OptionsDialog(Session &session, QWidget *parent = nullptr);
 
     void Set_Lang() override;
 
@@ -33,7 +35,8 @@ public:
     void Update_Lang_Page(int Num_Page);
     // The page buttons: `button` is Btn_Next or Btn_Prev.
     void Btn_NextClick(QPushButton *button);
-    // Switches the user interface to the language of slot `slot` (1 to 6), when the user agrees.
+    // Switches the user interface to the language of slot `slot` (1 to 6), when the user agrees: the
+    // session's texts are replaced and every window is told of the change.
     void LangClick(int slot);
     // Follows the check boxes: the update box needs the internet, the check button the update box.
     void Update_CheckBox();
@@ -42,9 +45,6 @@ public:
     void LL_Check_UpdateLinkClick(const QString &address);
     // Stores the options and closes the dialog with OK.
     void Btn_OKClick();
-
-    // Applies the texts of every window after the language changed; without it, of this dialog only.
-    std::function<void()> Change_Language;
 
     QStringList SL_Languages; // the language files found, sorted
     int Show_Page = 1;        // the language page shown, counted from 1
@@ -83,6 +83,7 @@ private:
         NoUpdate,
     };
     CheckResult m_checkResult = CheckResult::None;
+    Session &m_session;
 };
 
 } // namespace ordalis

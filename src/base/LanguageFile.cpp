@@ -2,9 +2,9 @@
 
 #include "common/TextTrim.h"
 
-#include "base/AppState.h"
 #include "common/Error.h"
 #include "common/IntReading.h"
+#include "common/Paths.h"
 #include "base/Texts.h"
 #include "base/Workspace.h"
 
@@ -69,7 +69,7 @@ QString decodeLanguageFile(const QByteArray &bytes)
     return fromCp1252(view);
 }
 
-bool Apply_Language_Line(const QString &rawLine)
+bool Apply_Language_Line(Texts &texts, const QString &rawLine)
 {
     const QStringView line = trimmedView(rawLine);
     if (!line.startsWith(u"STR")) {
@@ -85,7 +85,7 @@ bool Apply_Language_Line(const QString &rawLine)
         return false;
     }
     const int number = integerReading(line.sliced(3, numberLength));
-    if (number < 0 || number >= LangTextCount) {
+    if (number < 0 || number >= Texts::Count) {
         return false;
     }
     QStringView text = trimmedView(line.sliced(equals + 1));
@@ -104,15 +104,11 @@ bool Apply_Language_Line(const QString &rawLine)
             text = text.first(end);
         }
     }
-    QStringList &texts = appState().Lang_Texts;
-    if (texts.size() != LangTextCount) {
-        Build_Default_Texts();
-    }
-    texts[number] = text.toString();
+    texts.set(number, text.toString());
     return true;
 }
 
-void Apply_Language_Text(const QString &text)
+void Apply_Language_Text(Texts &texts, const QString &text)
 {
     // Lines end at CR, LF or CR LF.
     qsizetype start = 0;
@@ -120,43 +116,42 @@ void Apply_Language_Text(const QString &text)
     for (qsizetype i = 0; i <= size; ++i) {
         if (i == size || text[i] == u'\n' || text[i] == u'\r') {
             if (i > start) {
-                Apply_Language_Line(text.sliced(start, i - start));
+                Apply_Language_Line(texts, text.sliced(start, i - start));
             }
             start = i + 1;
         }
     }
 }
 
-void Read_Language_File(const QString &path)
+void Read_Language_File(Texts &texts, const QString &path)
 {
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
         throw Error(u"Cannot read the language file %1: %2"_s.arg(
             QDir::toNativeSeparators(path), QFileInfo(path).isDir() ? u"it is a folder"_s : file.errorString()));
     }
-    Apply_Language_Text(decodeLanguageFile(file.readAll()));
+    Apply_Language_Text(texts, decodeLanguageFile(file.readAll()));
 }
 
-QString languageFile(const QString &language)
+QString languageFile(const QString &dirLanguage, const QString &language)
 {
     const QString name = language + u".lng"_s;
-    return isPlainName(language) ? joinPath(appState().Dir_Language, name) : QString();
+    return isPlainName(language) ? joinPath(dirLanguage, name) : QString();
 }
 
-void Load_Language()
+QString Load_Language(Texts &texts, const QString &dirLanguage, const QString &language)
 {
-    Build_Default_Texts();
-    AppState &s = appState();
-    const QString chosen = languageFile(s.Language_Name);
+    texts.resetToDefaults();
+    const QString chosen = languageFile(dirLanguage, language);
     if (!chosen.isEmpty() && QFileInfo(chosen).isFile()) {
-        Read_Language_File(chosen);
-        return;
+        Read_Language_File(texts, chosen);
+        return language;
     }
-    s.Language_Name = u"English"_s;
-    const QString english = languageFile(s.Language_Name);
+    const QString english = languageFile(dirLanguage, u"English"_s);
     if (QFileInfo(english).isFile()) {
-        Read_Language_File(english);
+        Read_Language_File(texts, english);
     }
+    return u"English"_s;
 }
 
 QString languageFileLine(int number, const QString &text)

@@ -1,6 +1,6 @@
 #include "base/LanguageList.h"
 
-#include "base/AppState.h"
+#include "common/Paths.h"
 #include "base/Workspace.h"
 
 #include <QDir>

@@ -11,6 +11,10 @@ inline constexpr char16_t MakerHost[] = u"https://www.veltrix.example";
 // The maker's name as the window titles show it.
 inline constexpr char16_t MakerName[] = u"Veltrix";
 
+// The converter model this program configures, and its description.
+inline constexpr char16_t ModelCode[] = u"SW52Q07";
+inline constexpr char16_t ModelDescription[] = u"Modbus Master / LoRaWAN - Converter";
+
 // The maker's home page, telling it which program the visitor comes from.
 [[nodiscard]] inline QUrl makerHomePage()
 {

@@ -1,10 +1,10 @@
 #include "base/Startup.h"
 
-#include "base/AppState.h"
 #include "base/LanguageFile.h"
-#include "common/Messages.h"
+#include "base/Session.h"
 #include "base/Settings.h"
-#include "base/Workspace.h"
+#include "common/Messages.h"
+#include "common/Paths.h"
 
 #include <QDir>
 
@@ -12,39 +12,36 @@ namespace ordalis {
 
 using namespace Qt::StringLiterals;
 
-void Set_Workspace_Folders(const QString &dirExe, bool create)
+WorkspaceFolders Set_Workspace_Folders(const QString &dirExe, bool create)
 {
-    AppState &s = appState();
     QString dir = QDir::toNativeSeparators(dirExe);
     while (dir.endsWith(QDir::separator())) {
         dir.chop(1);
     }
-    s.Dir_Exe = dir;
-    s.Dir_Master = joinPath(s.Dir_Exe, u"MASTER"_s);
-    s.Dir_Projects = joinPath(s.Dir_Exe, u"PROJECTS"_s);
-    s.Dir_Language = joinPath(s.Dir_Exe, u"LANGUAGE"_s);
+    WorkspaceFolders folders{dir, joinPath(dir, u"MASTER"_s), joinPath(dir, u"PROJECTS"_s),
+                             joinPath(dir, u"LANGUAGE"_s)};
     if (create) {
-        for (const QString &folder : {s.Dir_Master, s.Dir_Projects, s.Dir_Language}) {
+        for (const QString &folder : {folders.master, folders.projects, folders.language}) {
             if (!QDir(folder).exists()) {
                 QDir().mkdir(folder);
             }
         }
     }
+    return folders;
 }
 
-void Start_Workspace(const QString &dirExe)
+void Start_Workspace(Session &session, const QString &dirExe)
 {
-    AppState &s = appState();
-    Set_Workspace_Folders(dirExe, true);
-    s.Name_Project.clear();
-    s.Read_Back = true;
-    Read_Settings();
+    session.folders = Set_Workspace_Folders(dirExe, true);
+    Settings settings = Read_Settings(session.settingsFile());
     // A language file that cannot be read is reported; the texts stay the built-in English ones and
     // the start goes on.
-    runGuarded(Load_Language);
-    Restore_Configuration();
-    Set_Files();
-    s.Row_Clipboard.clear();
+    runGuarded([&] {
+        settings.language = Load_Language(session.texts, session.folders.language, settings.language);
+    });
+    session.setSettings(settings);
+    session.setConfiguration(Restore_Configuration(session.folders.projects, settings.configurationName));
+    session.rowClipboard.clear();
 }
 
 } // namespace ordalis

@@ -1,16 +1,35 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace ordalis {
 
-// How many UI texts there are.
-inline constexpr int LangTextCount = 6400;
+// The 6400 UI texts by entry number: the built-in English ones, over which a language file applies its
+// entries.
+class Texts
+{
+public:
+    // How many UI texts there are.
+    static constexpr int Count = 6400;
 
-// Replaces the whole of Lang_Texts with the 6400 built-in English texts.
-void Build_Default_Texts();
+    // The built-in English texts.
+    Texts();
 
-// The UI text of entry `number` (0 to 6399).
-[[nodiscard]] const QString &tx(int number);
+    // Puts back the built-in English texts.
+    void resetToDefaults();
+
+    // The text of entry `number` (0 to 6399).
+    [[nodiscard]] const QString &text(int number) const { return m_texts.at(number); }
+
+    // Replaces entry `number` (0 to 6399).
+    void set(int number, const QString &text) { m_texts[number] = text; }
+
+    // All entries in order.
+    [[nodiscard]] const QStringList &all() const { return m_texts; }
+
+private:
+    QStringList m_texts;
+};
 
 } // namespace ordalis

@@ -1,6 +1,6 @@
 #include "base/Workspace.h"
 
-#include "base/AppState.h"
+#include "common/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,27 +29,31 @@ bool isPlainName(const QString &name)
     return !QDir::isAbsolutePath(name);
 }
 
-void Restore_Configuration()
+Configuration Set_Files(const QString &name, const QString &folder)
 {
-    AppState &s = appState();
-    const QString folder = joinPath(s.Dir_Projects, s.Name_Project);
-    if (isPlainName(s.Name_Project) && QFileInfo(folder).isDir()) {
-        s.Dir_Project = folder;
-    } else {
-        s.Dir_Project.clear();
+    if (folder.isEmpty()) {
+        return {name, {}, {}, {}, {}};
     }
+    return {name, folder, joinPath(folder, u"ParGen.xml"_s), joinPath(folder, u"LoRaWAN_SetAccess.xml"_s),
+            joinPath(folder, u"ModbusM_SetAccess.xml"_s)};
 }
 
-int Create_Configuration(const QString &name)
+Configuration Restore_Configuration(const QString &dirProjects, const QString &name)
 {
-    AppState &s = appState();
+    const QString folder = joinPath(dirProjects, name);
+    const bool exists = isPlainName(name) && QFileInfo(folder).isDir();
+    return Set_Files(name, exists ? folder : QString());
+}
+
+int Create_Configuration(const QString &dirProjects, const QString &name, Configuration &created)
+{
     if (name.isEmpty()) {
         return 107;
     }
     if (!isPlainName(name)) {
         return 105;
     }
-    const QString folder = joinPath(s.Dir_Projects, name);
+    const QString folder = joinPath(dirProjects, name);
     if (QFileInfo(folder).isDir()) {
         return 106;
     }
@@ -58,9 +62,7 @@ int Create_Configuration(const QString &name)
     }
     // The images go here later; a failure shows when they are written.
     QDir().mkpath(joinPath(folder, u"bin"_s));
-    s.Name_Project = name;
-    s.Dir_Project = folder;
-    Set_Files();
+    created = Set_Files(name, folder);
     return 0;
 }
 
@@ -83,22 +85,18 @@ int Find_Configuration(const QStringList &names, const QString &name)
     return -1;
 }
 
-QString Active_Configuration_Name()
+QString Active_Configuration_Name(const QString &dirProjects, const Configuration &configuration)
 {
-    const AppState &s = appState();
-    const QString prefix = s.Dir_Projects + QDir::separator();
-    if (s.Dir_Project.isEmpty() || !s.Dir_Project.startsWith(prefix)) {
+    const QString prefix = dirProjects + QDir::separator();
+    if (configuration.folder.isEmpty() || !configuration.folder.startsWith(prefix)) {
         return {};
     }
-    return s.Dir_Project.mid(prefix.size());
+    return configuration.folder.mid(prefix.size());
 }
 
-void Select_Configuration(const QString &name)
+Configuration Select_Configuration(const QString &dirProjects, const QString &name)
 {
-    AppState &s = appState();
-    s.Name_Project = name;
-    s.Dir_Project = name.isEmpty() ? QString() : joinPath(s.Dir_Projects, name);
-    Set_Files();
+    return Set_Files(name, name.isEmpty() ? QString() : joinPath(dirProjects, name));
 }
 
 } // namespace ordalis

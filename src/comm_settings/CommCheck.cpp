@@ -123,10 +123,10 @@ std::optional<CommFailure> Controllo_Dati(const Communication_Parameters &values
     return std::nullopt;
 }
 
-QString commFailureMessage(const CommFailure &failure)
+QString commFailureMessage(const CommFailure &failure, const Texts &texts)
 {
     // The value takes the place of the text's placeholder; a translation without one shows its text as it is.
-    QString text = tx(failure.textNumber);
+    QString text = texts.text(failure.textNumber);
     const qsizetype placeholder = text.indexOf(u"%d"_s);
     if (placeholder >= 0) {
         text.replace(placeholder, 2, failure.appended);

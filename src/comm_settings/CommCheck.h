@@ -8,6 +8,8 @@
 
 namespace ordalis {
 
+class Texts;
+
 // The first value that stops the communication settings from being saved: the UI text to show and
 // what is filled into it (the largest payload size for text 497, otherwise nothing).
 struct CommFailure
@@ -22,8 +24,8 @@ struct CommFailure
 // nothing when the values may be saved. Numbers are read with integerReading (empty or not a number is -1).
 [[nodiscard]] std::optional<CommFailure> Controllo_Dati(const Communication_Parameters &values);
 
-// The message the user reads for `failure`, from the current UI texts: the value takes the place of
+// The message the user reads for `failure`, from `texts`: the value takes the place of
 // a "%d" in the text; a text without one (a translation that left it out) is shown as it is.
-[[nodiscard]] QString commFailureMessage(const CommFailure &failure);
+[[nodiscard]] QString commFailureMessage(const CommFailure &failure, const Texts &texts);
 
 } // namespace ordalis

@@ -1,6 +1,5 @@
 #include "rules/RowOperations.h"
 
-#include "base/AppState.h"
 #include "base/Texts.h"
 #include "common/Messages.h"
 #include "rules/RuleTable.h"
@@ -13,9 +12,9 @@ constexpr int kOverwriteText = 1100;
 constexpr int kCopyMismatchText = 1101;
 constexpr int kNotCopiedText = 1102;
 
-RowPrompt prompt(RowPrompt::Kind kind, int text)
+RowPrompt prompt(const Texts &texts, RowPrompt::Kind kind, int text)
 {
-    return {kind, text, tx(text)};
+    return {kind, text, texts.text(text)};
 }
 } // namespace
 
@@ -46,59 +45,59 @@ void Insert_Grid_Row(RuleTable &grid, int row, bool newRow)
     grid.setRowFields(row, fields);
 }
 
-void Copy_Grid_Row(const RuleTable &grid, int row)
+void Copy_Grid_Row(const RuleTable &grid, int row, QStringList &clipboard)
 {
     if (!grid.hasRow(row)) {
         return;
     }
-    appState().Row_Clipboard = grid.rowFields(row);
+    clipboard = grid.rowFields(row);
 }
 
-RowPrompt deleteRowPrompt(int confirmText, int row)
+RowPrompt deleteRowPrompt(const Texts &texts, int confirmText, int row)
 {
-    return {RowPrompt::Kind::Confirmation, confirmText, tx(confirmText) + QString::number(row + 1)};
+    return {RowPrompt::Kind::Confirmation, confirmText, texts.text(confirmText) + QString::number(row + 1)};
 }
 
-RowPrompt pasteRowPrompt(const RuleTable &grid, int row, bool copyValid)
+RowPrompt pasteRowPrompt(const Texts &texts, const RuleTable &grid, int row, const QStringList &clipboard,
+                         bool copyValid)
 {
     if (!copyValid) {
-        return prompt(RowPrompt::Kind::Error, kNotCopiedText);
+        return prompt(texts, RowPrompt::Kind::Error, kNotCopiedText);
     }
-    if (appState().Row_Clipboard.size() != grid.dataColumnCount()) {
-        return prompt(RowPrompt::Kind::Error, kCopyMismatchText);
+    if (clipboard.size() != grid.dataColumnCount()) {
+        return prompt(texts, RowPrompt::Kind::Error, kCopyMismatchText);
     }
     for (int c = 1; grid.hasRow(row) && c <= grid.dataColumnCount(); ++c) {
         if (grid.column(c).editor != EditorKind::CheckBox && !isBlank(grid.field(row, c))) {
-            return prompt(RowPrompt::Kind::Confirmation, kOverwriteText);
+            return prompt(texts, RowPrompt::Kind::Confirmation, kOverwriteText);
         }
     }
     return {};
 }
 
-void Paste_Grid_Row(RuleTable &grid, int row)
+void Paste_Grid_Row(RuleTable &grid, int row, const QStringList &clipboard)
 {
-    const QStringList &clipboard = appState().Row_Clipboard;
     if (!grid.hasRow(row) || clipboard.size() != grid.dataColumnCount()) {
         return;
     }
     grid.setRowFields(row, clipboard);
 }
 
-bool deleteRowAsked(RuleTable &grid, int row, int confirmText)
+bool deleteRowAsked(const Texts &texts, RuleTable &grid, int row, int confirmText)
 {
-    if (!grid.hasRow(row) || !messages().confirm(deleteRowPrompt(confirmText, row).message)) {
+    if (!grid.hasRow(row) || !messages().confirm(deleteRowPrompt(texts, confirmText, row).message)) {
         return false;
     }
     Delete_Grid_Row(grid, row);
     return true;
 }
 
-bool pasteRowAsked(RuleTable &grid, int row, bool copyValid)
+bool pasteRowAsked(const Texts &texts, RuleTable &grid, int row, const QStringList &clipboard, bool copyValid)
 {
     if (!grid.hasRow(row)) {
         return false;
     }
-    const RowPrompt ask = pasteRowPrompt(grid, row, copyValid);
+    const RowPrompt ask = pasteRowPrompt(texts, grid, row, clipboard, copyValid);
     switch (ask.kind) {
     case RowPrompt::Kind::Error:
         messages().error(ask.message);
@@ -111,7 +110,7 @@ bool pasteRowAsked(RuleTable &grid, int row, bool copyValid)
     case RowPrompt::Kind::None:
         break;
     }
-    Paste_Grid_Row(grid, row);
+    Paste_Grid_Row(grid, row, clipboard);
     return true;
 }
 

@@ -4,9 +4,9 @@
 
 namespace ordalis {
 
-QString RuleCheckFailure::message() const
+QString RuleCheckFailure::message(const Texts &texts) const
 {
-    return tx(rowText) + QString::number(row) + tx(text) + appended;
+    return texts.text(rowText) + QString::number(row) + texts.text(text) + appended;
 }
 
 } // namespace ordalis

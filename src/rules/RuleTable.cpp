@@ -78,6 +78,12 @@ bool RuleTable::setData(const QModelIndex &index, const QVariant &value, int rol
     return true;
 }
 
+void RuleTable::setTexts(const Texts *texts)
+{
+    m_texts = texts;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, static_cast<int>(m_columns.size()) - 1);
+}
+
 QVariant RuleTable::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size()) {
@@ -86,9 +92,9 @@ QVariant RuleTable::headerData(int section, Qt::Orientation orientation, int rol
     const RuleColumn &desc = m_columns.at(section);
     switch (role) {
     case Qt::DisplayRole:
-        return tx(desc.headerText);
+        return m_texts ? QVariant(m_texts->text(desc.headerText)) : QVariant();
     case Qt::ToolTipRole:
-        return desc.hintText > 0 ? QVariant(tx(desc.hintText)) : QVariant();
+        return m_texts && desc.hintText > 0 ? QVariant(m_texts->text(desc.hintText)) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(desc.alignment);
     default:

@@ -10,6 +10,8 @@
 
 namespace ordalis {
 
+class Texts;
+
 // How a column of a rule grid is edited.
 enum class EditorKind
 {
@@ -22,8 +24,8 @@ enum class EditorKind
 // Everything a view needs to show one column of a rule grid.
 struct RuleColumn
 {
-    int headerText = 0; // Lang_Texts entry of the column title
-    int hintText = 0;   // Lang_Texts entry of the header hint; 0 when the column has none
+    int headerText = 0; // UI text entry of the column title
+    int hintText = 0;   // UI text entry of the header hint; 0 when the column has none
     EditorKind editor = EditorKind::Text;
     QStringList items; // the items of a List column, as stored in the cell
     int width = 60;    // pixels
@@ -62,7 +64,7 @@ public:
 
     // Qt item model interface. Data columns answer DisplayRole/EditRole with their text and, for
     // check-box columns, CheckStateRole; headers answer DisplayRole with the title and ToolTipRole
-    // with the hint, both taken from Lang_Texts when asked.
+    // with the hint, both taken from the texts set with setTexts() when asked (none without them).
     [[nodiscard]] int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     [[nodiscard]] int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -70,6 +72,9 @@ public:
     [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
                                       int role = Qt::DisplayRole) const override;
     [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // The UI texts the column titles and hints are taken from; `texts` must outlive the table.
+    void setTexts(const Texts *texts);
 
     // The description of column `column` (0 is the number column).
     [[nodiscard]] const RuleColumn &column(int column) const { return m_columns.at(column); }
@@ -147,6 +152,7 @@ private:
     mutable int m_ruleCount = -1; // ruleCount() once counted, -1 after any change
     int m_numberBase;
     int m_keyColumn;
+    const Texts *m_texts = nullptr;
 };
 
 } // namespace ordalis

@@ -6,9 +6,9 @@ namespace ordalis {
 
 using namespace Qt::StringLiterals;
 
-QString surplusWarning(int text, int surplus)
+QString surplusWarning(const Texts &texts, int text, int surplus)
 {
-    QString message = tx(text);
+    QString message = texts.text(text);
     return message.replace(u"%d"_s, QString::number(surplus));
 }
 

@@ -4,6 +4,8 @@
 
 namespace ordalis {
 
+class Texts;
+
 // What the loading of a rules file found.
 struct RulesLoad
 {
@@ -12,7 +14,7 @@ struct RulesLoad
 };
 
 // The warning before rules beyond the tables are lost: text `text` (1256 or 3094) with its "%d"
-// replaced by `surplus`.
-[[nodiscard]] QString surplusWarning(int text, int surplus);
+// replaced by `surplus`, from `texts`.
+[[nodiscard]] QString surplusWarning(const Texts &texts, int text, int surplus);
 
 } // namespace ordalis

@@ -1,6 +1,6 @@
 #include "update/PayloadCheck.h"
 
-#include "base/AppState.h"
+#include "base/Workspace.h"
 #include "image/ImageReading.h"
 #include "common/IntReading.h"
 #include "common/Xml.h"
@@ -42,10 +42,9 @@ PayloadCheck checkUplinkPayload(const QString &fileParGen, const QString &fileLo
     return result;
 }
 
-bool Check_Config_LoraWAN()
+bool Check_Config_LoraWAN(const Configuration &configuration)
 {
-    const AppState &s = appState();
-    return checkUplinkPayload(s.File_ParGen, s.File_LoRaWAN_Rules).passed;
+    return checkUplinkPayload(configuration.parGenFile, configuration.loRaWANRulesFile).passed;
 }
 
 } // namespace ordalis

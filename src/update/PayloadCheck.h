@@ -6,6 +6,8 @@
 
 namespace ordalis {
 
+struct Configuration;
+
 // Outcome of the payload check of the uplink rules.
 struct PayloadCheck
 {
@@ -20,7 +22,7 @@ struct PayloadCheck
 // without its uplink list, throws Error.
 [[nodiscard]] PayloadCheck checkUplinkPayload(const QString &fileParGen, const QString &fileLoRaWANRules);
 
-// The payload check of the active configuration: true when the update may go on.
-[[nodiscard]] bool Check_Config_LoraWAN();
+// The payload check of `configuration`: true when the update may go on.
+[[nodiscard]] bool Check_Config_LoraWAN(const Configuration &configuration);
 
 } // namespace ordalis

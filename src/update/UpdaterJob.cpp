@@ -1,8 +1,10 @@
 #include "update/UpdaterJob.h"
 
-#include "base/AppState.h"
+#include "base/Settings.h"
+#include "base/Workspace.h"
 #include "common/AtomicFile.h"
 #include "common/Error.h"
+#include "common/Paths.h"
 #include "common/Xml.h"
 
 namespace ordalis {
@@ -95,10 +97,12 @@ void writeUpdaterJob(const UpdaterJob &job, const QString &dirExe)
     writeFileAtomic(joinPath(dirExe, QString::fromLatin1(UpdaterJobFileName)), updaterJobXml(job));
 }
 
-void Compile_XML_Parameter_New_Boot()
+void Compile_XML_Parameter_New_Boot(const Settings &settings, const WorkspaceFolders &folders,
+                                    const Configuration &configuration)
 {
-    const AppState &s = appState();
-    writeUpdaterJob({s.Last_IP_Address, s.Update_Option, s.Read_Back, s.Dir_Master, s.Dir_Project}, s.Dir_Exe);
+    writeUpdaterJob({settings.lastIpAddress, settings.updateOption, settings.readBack, folders.master,
+                     configuration.folder},
+                    folders.exe);
 }
 
 } // namespace ordalis

@@ -5,6 +5,10 @@
 
 namespace ordalis {
 
+struct Configuration;
+struct Settings;
+struct WorkspaceFolders;
+
 // The job file the updater reads from its own folder.
 inline constexpr char UpdaterJobFileName[] = "Divorovu_Rozara.xml";
 
@@ -29,7 +33,9 @@ struct UpdaterJob
 // Replaces the job file in `dirExe` atomically. Throws Error when it cannot be written.
 void writeUpdaterJob(const UpdaterJob &job, const QString &dirExe);
 
-// Writes the job file of the program-wide state (device address, update option, read back, folders).
-void Compile_XML_Parameter_New_Boot();
+// Writes the job file of an update of `configuration`: the device address, update option and read
+// back of `settings`, the firmware folder of `folders`, next to the program in `folders`.
+void Compile_XML_Parameter_New_Boot(const Settings &settings, const WorkspaceFolders &folders,
+                                    const Configuration &configuration);
 
 } // namespace ordalis

@@ -1,5 +1,5 @@
 #include "base/LanguageFile.h"
-#include "base/AppState.h"
+#include "base/Session.h"
 #include "common/Error.h"
 #include "base/Texts.h"
 #include "TestWorkspace.h"
@@ -15,8 +15,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
-using ordalis::appState;
-using ordalis::tx;
 using ordalis::test::TestWorkspace;
 
 namespace {
@@ -38,18 +36,18 @@ TEST_P(LanguageLine, SetsTheEntryOrNothing)
 {
     const LineCase &c = GetParam();
     TestWorkspace ws;
-    const QStringList before = appState().Lang_Texts;
+    const QStringList before = ws.texts().all();
 
-    const bool applied = ordalis::Apply_Language_Line(c.line);
+    const bool applied = ordalis::Apply_Language_Line(ws.session().texts, c.line);
 
     QStringList expected = before;
     if (c.entry >= 0) {
         expected[c.entry] = c.text;
     }
     EXPECT_EQ(applied, c.entry >= 0);
-    ASSERT_EQ(appState().Lang_Texts.size(), ordalis::LangTextCount);
-    for (int n = 0; n < ordalis::LangTextCount; ++n) {
-        ASSERT_EQ(appState().Lang_Texts.at(n), expected.at(n)) << "entry " << n;
+    ASSERT_EQ(ws.texts().all().size(), ordalis::Texts::Count);
+    for (int n = 0; n < ordalis::Texts::Count; ++n) {
+        ASSERT_EQ(ws.texts().all().at(n), expected.at(n)) << "entry " << n;
     }
 }
 
@@ -125,11 +123,11 @@ TEST_P(LanguageEncoding, ReadsTheSameTexts)
 {
     TestWorkspace ws;
     const QString path = ws.writeFile(u"LANGUAGE/Italiano.lng"_s, GetParam().bytes);
-    ordalis::Read_Language_File(path);
-    EXPECT_EQ(tx(12), u"Informazioni \u00E8 \u20AC \u2019"_s);
-    EXPECT_EQ(tx(13), u"Opzioni"_s);
-    EXPECT_EQ(tx(14), u"Chiudi"_s);
-    EXPECT_EQ(tx(15), u"Nuova"_s);
+    ordalis::Read_Language_File(ws.session().texts, path);
+    EXPECT_EQ(ws.texts().text(12), u"Informazioni \u00E8 \u20AC \u2019"_s);
+    EXPECT_EQ(ws.texts().text(13), u"Opzioni"_s);
+    EXPECT_EQ(ws.texts().text(14), u"Chiudi"_s);
+    EXPECT_EQ(ws.texts().text(15), u"Nuova"_s);
 }
 
 const EncodingCase encodingCases[] = {
@@ -179,28 +177,28 @@ TEST(DecodeLanguageFile, BadBytesNeitherCrashNorStopTheLines)
     };
     for (const auto &c : cases) {
         TestWorkspace ws;
-        ordalis::Apply_Language_Text(ordalis::decodeLanguageFile(c.bytes));
-        EXPECT_EQ(tx(12).size(), 3) << c.name;
-        EXPECT_TRUE(tx(12).startsWith(u'a')) << c.name;
-        EXPECT_TRUE(tx(12).endsWith(u'z')) << c.name;
-        EXPECT_EQ(tx(13), u"b"_s) << c.name;
+        ordalis::Apply_Language_Text(ws.session().texts, ordalis::decodeLanguageFile(c.bytes));
+        EXPECT_EQ(ws.texts().text(12).size(), 3) << c.name;
+        EXPECT_TRUE(ws.texts().text(12).startsWith(u'a')) << c.name;
+        EXPECT_TRUE(ws.texts().text(12).endsWith(u'z')) << c.name;
+        EXPECT_EQ(ws.texts().text(13), u"b"_s) << c.name;
     }
 }
 
 TEST(ReadLanguageFile, LaterLineForSameEntryWins_OthersKeepEnglish)
 {
     TestWorkspace ws;
-    const QString english11 = tx(11);
+    const QString english11 = ws.texts().text(11);
     const QString path = ws.writeFile(u"LANGUAGE/X.lng"_s, "STR12 = first\nSTR12 = second\n");
-    ordalis::Read_Language_File(path);
-    EXPECT_EQ(tx(12), u"second"_s);
-    EXPECT_EQ(tx(11), english11);
+    ordalis::Read_Language_File(ws.session().texts, path);
+    EXPECT_EQ(ws.texts().text(12), u"second"_s);
+    EXPECT_EQ(ws.texts().text(11), english11);
 }
 
 TEST(ReadLanguageFile, UnreadableFile_Throws)
 {
     TestWorkspace ws;
-    EXPECT_THROW(ordalis::Read_Language_File(ws.dir() + u"/LANGUAGE"_s), ordalis::Error);
+    EXPECT_THROW(ordalis::Read_Language_File(ws.session().texts, ws.dir() + u"/LANGUAGE"_s), ordalis::Error);
 }
 
 // Which texts Load_Language ends with for a chosen language and the files present.
@@ -232,14 +230,13 @@ TEST_P(LoadLanguage, AppliesTheChosenFileOrFallsBackToEnglish)
     ws.writeFile(u"Outside.lng"_s, "STR12 = outside\n");
     ws.writeFile(u"LANGUAGE/.lng"_s, "STR12 = nameless\n");
     // Texts of an earlier language never survive a reload.
-    appState().Lang_Texts[13] = u"leftover"_s;
-    appState().Language_Name = c.language;
+    ws.session().texts.set(13, u"leftover"_s);
 
-    ordalis::Load_Language();
+    const QString languageAfter = ordalis::Load_Language(ws.session().texts, ws.session().folders.language, c.language);
 
-    EXPECT_EQ(appState().Language_Name, c.languageAfter);
-    EXPECT_EQ(tx(12), c.text12);
-    EXPECT_EQ(tx(13), u"Options"_s);
+    EXPECT_EQ(languageAfter, c.languageAfter);
+    EXPECT_EQ(ws.texts().text(12), c.text12);
+    EXPECT_EQ(ws.texts().text(13), u"Options"_s);
 }
 
 const LoadCase loadCases[] = {
@@ -258,24 +255,24 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadLanguage, ::testing::ValuesIn(loadCases),
 TEST(LanguageFileLine, EveryTextReadsBackTheSame)
 {
     TestWorkspace ws;
-    QStringList texts = appState().Lang_Texts;
+    QStringList texts = ws.texts().all();
     texts[7] = QString();
     texts[8] = u"\tTab led"_s;
     texts[9] = u"a\u00B6b"_s;
     texts[10] = u"\u00E8 \u20AC \u65B0"_s;
     QString file;
-    for (int n = 0; n < ordalis::LangTextCount; ++n) {
+    for (int n = 0; n < ordalis::Texts::Count; ++n) {
         file += ordalis::languageFileLine(n, texts.at(n)) + u'\n';
     }
     EXPECT_EQ(ordalis::languageFileLine(12, u"Information"_s), u"STR12 = Information"_s);
     EXPECT_EQ(ordalis::languageFileLine(306, u" / "_s), u"STR306 = \u00B6 / \u00B6"_s);
 
-    for (QString &text : appState().Lang_Texts) {
-        text = u"overwritten"_s;
+    for (int n = 0; n < ordalis::Texts::Count; ++n) {
+        ws.session().texts.set(n, u"overwritten"_s);
     }
-    ordalis::Apply_Language_Text(file);
-    for (int n = 0; n < ordalis::LangTextCount; ++n) {
-        ASSERT_EQ(tx(n), texts.at(n)) << "entry " << n;
+    ordalis::Apply_Language_Text(ws.session().texts, file);
+    for (int n = 0; n < ordalis::Texts::Count; ++n) {
+        ASSERT_EQ(ws.texts().text(n), texts.at(n)) << "entry " << n;
     }
 }
 

@@ -1,5 +1,4 @@
 #include "base/Settings.h"
-#include "base/AppState.h"
 #include "common/Error.h"
 #include "TestWorkspace.h"
 
@@ -14,7 +13,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
-using ordalis::appState;
 using ordalis::test::TestWorkspace;
 
 namespace {
@@ -61,21 +59,17 @@ TEST_P(ReadSettings, GivesEachValueOrItsDefault)
 {
     const SettingsCase &c = GetParam();
     TestWorkspace ws;
-    appState().Name_Project = u"stale"_s;
-    appState().Dir_Project = u"stale"_s;
     if (!c.content.isNull()) {
         ws.writeFile(u"Ordalis.xml"_s, c.content);
     }
-    ordalis::Read_Settings();
-    const ordalis::AppState &s = appState();
-    EXPECT_EQ(s.Name_Project, c.project);
-    EXPECT_TRUE(s.Dir_Project.isEmpty());
-    EXPECT_EQ(s.Last_IP_Address, c.address);
-    EXPECT_EQ(s.Language_Name, c.language);
-    EXPECT_EQ(s.enable_internet, c.internet);
-    EXPECT_EQ(s.enable_update, c.update);
-    EXPECT_EQ(s.enable_jump_field_tables, c.jump);
-    EXPECT_EQ(s.Double_Click_Auto_Size, c.autoSize);
+    const ordalis::Settings s = ordalis::Read_Settings(ws.session().settingsFile());
+    EXPECT_EQ(s.configurationName, c.project);
+    EXPECT_EQ(s.lastIpAddress, c.address);
+    EXPECT_EQ(s.language, c.language);
+    EXPECT_EQ(s.internetEnabled, c.internet);
+    EXPECT_EQ(s.updateCheckEnabled, c.update);
+    EXPECT_EQ(s.jumpFieldTables, c.jump);
+    EXPECT_EQ(s.doubleClickAutoSize, c.autoSize);
 }
 
 const SettingsCase settingsCases[] = {
@@ -151,21 +145,21 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadSettings, ::testing::ValuesIn(settingsCases)
 TEST(SaveSetting, WritesTheExactLayout)
 {
     TestWorkspace ws;
-    ordalis::AppState &s = appState();
-    s.Name_Project = u"Plant <A> & \u00C8"_s;
-    s.Last_IP_Address = u"10.1.2.3"_s;
-    s.Language_Name = u"Italiano"_s;
-    s.enable_internet = true;
-    s.enable_update = false;
-    s.enable_jump_field_tables = true;
-    s.Double_Click_Auto_Size = false;
-    s.Update_Option = 2;
-    s.Read_Back = false;
+    ordalis::Settings s;
+    s.configurationName = u"Plant <A> & \u00C8"_s;
+    s.lastIpAddress = u"10.1.2.3"_s;
+    s.language = u"Italiano"_s;
+    s.internetEnabled = true;
+    s.updateCheckEnabled = false;
+    s.jumpFieldTables = true;
+    s.doubleClickAutoSize = false;
+    s.updateOption = 2;
+    s.readBack = false;
     ws.writeFile(u"Ordalis.xml"_s, "<?xml version=\"1.0\"?><!-- old --><Conf_Settings><junk/></Conf_Settings>");
 
-    ordalis::Save_Setting();
+    ordalis::Save_Setting(s, ws.session().settingsFile());
 
-    EXPECT_EQ(TestWorkspace::readFile(ordalis::settingsFile()),
+    EXPECT_EQ(TestWorkspace::readFile(ws.session().settingsFile()),
               "<Conf_Settings><lastproj><projectname>Plant &lt;A&gt; &amp; \xC3\x88</projectname></lastproj>"
               "<lastipadd><ipaddress>10.1.2.3</ipaddress></lastipadd>"
               "<lastlang><language>Italiano</language></lastlang>"
@@ -177,25 +171,23 @@ TEST(SaveSetting, WritesTheExactLayout)
 TEST(SaveSetting, EmptyProjectNameIsAnEmptyElement_AndReadsBack)
 {
     TestWorkspace ws;
-    ordalis::Save_Setting();
-    const QByteArray written = TestWorkspace::readFile(ordalis::settingsFile());
+    ordalis::Save_Setting(ordalis::Settings{}, ws.session().settingsFile());
+    const QByteArray written = TestWorkspace::readFile(ws.session().settingsFile());
     EXPECT_TRUE(written.startsWith("<Conf_Settings><lastproj><projectname/></lastproj>")) << written.constData();
 
-    appState().Double_Click_Auto_Size = true;
-    appState().Name_Project = u"kept"_s;
-    ordalis::Read_Settings();
-    EXPECT_TRUE(appState().Name_Project.isEmpty());
-    EXPECT_FALSE(appState().Double_Click_Auto_Size);
-    EXPECT_EQ(appState().Last_IP_Address, DefaultIp);
+    const ordalis::Settings read = ordalis::Read_Settings(ws.session().settingsFile());
+    EXPECT_TRUE(read.configurationName.isEmpty());
+    EXPECT_FALSE(read.doubleClickAutoSize);
+    EXPECT_EQ(read.lastIpAddress, DefaultIp);
 }
 
 TEST(SaveSetting, UnwritableFile_ThrowsAndKeepsWhatIsThere)
 {
     TestWorkspace ws;
     // A folder in the place of the file: no write can replace it.
-    ASSERT_TRUE(QDir().mkpath(ordalis::settingsFile()));
-    EXPECT_THROW(ordalis::Save_Setting(), ordalis::Error);
-    EXPECT_TRUE(QFileInfo(ordalis::settingsFile()).isDir());
+    ASSERT_TRUE(QDir().mkpath(ws.session().settingsFile()));
+    EXPECT_THROW(ordalis::Save_Setting(ordalis::Settings{}, ws.session().settingsFile()), ordalis::Error);
+    EXPECT_TRUE(QFileInfo(ws.session().settingsFile()).isDir());
 }
 
 } // namespace

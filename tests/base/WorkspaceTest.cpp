@@ -1,5 +1,6 @@
 #include "base/Workspace.h"
-#include "base/AppState.h"
+#include "base/Session.h"
+#include "common/Paths.h"
 #include "base/Texts.h"
 #include "common/Messages.h"
 #include "base/Settings.h"
@@ -19,7 +20,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
-using ordalis::appState;
 using ordalis::joinPath;
 using ordalis::test::TestWorkspace;
 
@@ -62,23 +62,24 @@ TEST_P(CreateConfiguration, CreatesTheFolderOrSaysWhy)
     ws.writeFile(u"PROJECTS/AFile"_s, "x");
     const QStringList outsideBefore = QDir(ws.dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    const int failure = ordalis::Create_Configuration(c.typed);
+    ordalis::Configuration created;
+    const int failure = ordalis::Create_Configuration(ws.session().folders.projects, c.typed, created);
 
     EXPECT_EQ(failure, c.failure);
     EXPECT_EQ(QDir(ws.dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), outsideBefore);
-    const ordalis::AppState &s = appState();
     if (failure == 0) {
-        const QString folder = joinPath(s.Dir_Projects, c.typed);
+        const QString folder = joinPath(ws.session().folders.projects, c.typed);
         EXPECT_TRUE(QFileInfo(joinPath(folder, u"bin"_s)).isDir());
         EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
-        EXPECT_EQ(s.Name_Project, c.typed);
-        EXPECT_EQ(s.Dir_Project, folder);
-        EXPECT_EQ(s.File_ParGen, joinPath(folder, u"ParGen.xml"_s));
-        EXPECT_EQ(s.File_LoRaWAN_Rules, joinPath(folder, u"LoRaWAN_SetAccess.xml"_s));
-        EXPECT_EQ(s.File_Modbus_Rules, joinPath(folder, u"ModbusM_SetAccess.xml"_s));
+        EXPECT_EQ(created.name, c.typed);
+        EXPECT_EQ(created.folder, folder);
+        EXPECT_EQ(created.parGenFile, joinPath(folder, u"ParGen.xml"_s));
+        EXPECT_EQ(created.loRaWANRulesFile, joinPath(folder, u"LoRaWAN_SetAccess.xml"_s));
+        EXPECT_EQ(created.modbusRulesFile, joinPath(folder, u"ModbusM_SetAccess.xml"_s));
     } else {
-        EXPECT_EQ(s.Name_Project, u"Existing"_s);
-        EXPECT_EQ(s.Dir_Project, existing);
+        EXPECT_FALSE(created.isActive());
+        EXPECT_EQ(ws.configuration().name, u"Existing"_s);
+        EXPECT_EQ(ws.configuration().folder, existing);
     }
 }
 
@@ -107,7 +108,7 @@ TEST(ListConfigurations, OnlyFolders_FoundWithoutRegardToCase)
         ws.openProject(name);
     }
     ws.writeFile(u"PROJECTS/NotAConfiguration.xml"_s, "<x/>");
-    const QStringList names = ordalis::List_Configurations(appState().Dir_Projects);
+    const QStringList names = ordalis::List_Configurations(ws.session().folders.projects);
     EXPECT_EQ(names, (QStringList{u"Alpha"_s, u"beta"_s, u"Gamma"_s}));
     EXPECT_EQ(ordalis::Find_Configuration(names, u"BETA"_s), 1);
     EXPECT_EQ(ordalis::Find_Configuration(names, u"gamma"_s), 2);
@@ -119,25 +120,24 @@ TEST(ListConfigurations, OnlyFolders_FoundWithoutRegardToCase)
 TEST(StartWorkspace, FirstStartInAnEmptyFolder)
 {
     QTemporaryDir dir;
-    ordalis::resetAppState();
-    ordalis::Start_Workspace(dir.path() + u'/');
+    ordalis::Session session;
+    ordalis::Start_Workspace(session, dir.path() + u'/');
 
-    const ordalis::AppState &s = appState();
-    EXPECT_EQ(s.Dir_Exe, QDir::toNativeSeparators(dir.path()));
+    const ordalis::Settings &s = session.settings();
+    EXPECT_EQ(session.folders.exe, QDir::toNativeSeparators(dir.path()));
     for (const char *folder : {"MASTER", "PROJECTS", "LANGUAGE"}) {
         EXPECT_TRUE(QFileInfo(dir.filePath(QString::fromLatin1(folder))).isDir()) << folder;
     }
-    EXPECT_EQ(s.Dir_Projects, joinPath(s.Dir_Exe, u"PROJECTS"_s));
-    EXPECT_FALSE(s.hasProject());
-    EXPECT_TRUE(s.Name_Project.isEmpty());
-    EXPECT_EQ(s.Language_Name, u"English"_s);
-    EXPECT_EQ(s.Last_IP_Address, u"192.168.2.205"_s);
-    EXPECT_FALSE(s.enable_internet || s.enable_update || s.enable_jump_field_tables || s.Double_Click_Auto_Size);
-    EXPECT_TRUE(s.Read_Back);
-    EXPECT_EQ(s.Update_Option, 0);
-    EXPECT_EQ(s.Lang_Texts.size(), ordalis::LangTextCount);
-    EXPECT_EQ(ordalis::tx(18), u"Error! Project not Valid"_s);
-    ordalis::resetAppState();
+    EXPECT_EQ(session.folders.projects, joinPath(session.folders.exe, u"PROJECTS"_s));
+    EXPECT_FALSE(session.configuration().isActive());
+    EXPECT_TRUE(s.configurationName.isEmpty());
+    EXPECT_EQ(s.language, u"English"_s);
+    EXPECT_EQ(s.lastIpAddress, u"192.168.2.205"_s);
+    EXPECT_FALSE(s.internetEnabled || s.updateCheckEnabled || s.jumpFieldTables || s.doubleClickAutoSize);
+    EXPECT_TRUE(s.readBack);
+    EXPECT_EQ(s.updateOption, 0);
+    EXPECT_EQ(session.texts.all().size(), ordalis::Texts::Count);
+    EXPECT_EQ(session.texts.text(18), u"Error! Project not Valid"_s);
 }
 
 // Which configuration the start restores from the settings, and what goes back into them.
@@ -163,21 +163,20 @@ TEST_P(RestoreConfiguration, OnlyAnExistingFolderInsideProjects)
     settings.write("<Conf_Settings><lastproj><projectname>" + c.recorded.toUtf8() +
                    "</projectname></lastproj></Conf_Settings>");
     settings.close();
-    ordalis::resetAppState();
 
-    ordalis::Start_Workspace(dir.path());
+    ordalis::Session session;
+    ordalis::Start_Workspace(session, dir.path());
 
-    const ordalis::AppState &s = appState();
-    EXPECT_EQ(s.hasProject(), c.active);
-    EXPECT_EQ(s.Name_Project, c.recorded);
+    const ordalis::Configuration &s = session.configuration();
+    EXPECT_EQ(s.isActive(), c.active);
+    EXPECT_EQ(s.name, c.recorded);
+    EXPECT_EQ(session.settings().configurationName, c.recorded);
     if (c.active) {
-        EXPECT_EQ(s.Dir_Project, joinPath(s.Dir_Projects, c.recorded));
-        EXPECT_EQ(s.File_ParGen, joinPath(s.Dir_Project, u"ParGen.xml"_s));
+        EXPECT_EQ(s.folder, joinPath(session.folders.projects, c.recorded));
+        EXPECT_EQ(s.parGenFile, joinPath(s.folder, u"ParGen.xml"_s));
     }
-    ordalis::Save_Setting();
-    ordalis::Read_Settings();
-    EXPECT_EQ(s.Name_Project, c.recorded);
-    ordalis::resetAppState();
+    ordalis::Save_Setting(session.settings(), session.settingsFile());
+    EXPECT_EQ(ordalis::Read_Settings(session.settingsFile()).configurationName, c.recorded);
 }
 
 const RestoreCase restoreCases[] = {
@@ -197,16 +196,15 @@ TEST(StartWorkspace, LanguageFileThatIsAFolder_FallsBackToEnglish)
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write("<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
     settings.close();
-    ordalis::resetAppState();
     ordalis::MessageRecorder recorder;
 
-    ordalis::Start_Workspace(dir.path());
+    ordalis::Session session;
+    ordalis::Start_Workspace(session, dir.path());
 
-    EXPECT_EQ(appState().Lang_Texts.size(), ordalis::LangTextCount);
-    EXPECT_EQ(ordalis::tx(12), u"Information"_s);
-    EXPECT_EQ(appState().Language_Name, u"English"_s);
+    EXPECT_EQ(session.texts.all().size(), ordalis::Texts::Count);
+    EXPECT_EQ(session.texts.text(12), u"Information"_s);
+    EXPECT_EQ(session.settings().language, u"English"_s);
     ASSERT_EQ(recorder.entries.size(), 0u);
-    ordalis::resetAppState();
 }
 
 } // namespace

@@ -1,7 +1,5 @@
-#include "base/AppState.h"
 #include "base/Texts.h"
 #include "base/LanguageFile.h"
-#include "TestWorkspace.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +15,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
-using ordalis::appState;
 
 namespace {
 
@@ -66,12 +63,12 @@ protected:
     // Reads the command's output back as a language file over texts that are all different.
     static QStringList readBack(const QByteArray &out)
     {
-        ordalis::Build_Default_Texts();
-        for (QString &text : appState().Lang_Texts) {
-            text = u"not set"_s;
+        ordalis::Texts texts;
+        for (int n = 0; n < ordalis::Texts::Count; ++n) {
+            texts.set(n, u"not set"_s);
         }
-        ordalis::Apply_Language_Text(ordalis::decodeLanguageFile(out));
-        return appState().Lang_Texts;
+        ordalis::Apply_Language_Text(texts, ordalis::decodeLanguageFile(out));
+        return texts.all();
     }
 
     QTemporaryDir m_dir;
@@ -84,17 +81,15 @@ TEST_F(TextsCommand, BuiltInEnglish_OneLinePerEntryThatReadsBack)
     ASSERT_EQ(r.status, 0) << r.err.constData();
     ASSERT_TRUE(r.out.startsWith("\xEF\xBB\xBF"));
     const QList<QByteArray> lines = r.out.mid(3).split('\n');
-    ASSERT_EQ(lines.size(), ordalis::LangTextCount + 1);
+    ASSERT_EQ(lines.size(), ordalis::Texts::Count + 1);
     EXPECT_TRUE(lines.last().isEmpty());
-    for (int n = 0; n < ordalis::LangTextCount; ++n) {
+    for (int n = 0; n < ordalis::Texts::Count; ++n) {
         ASSERT_TRUE(lines.at(n).startsWith("STR" + QByteArray::number(n) + " = ")) << lines.at(n).constData();
     }
     EXPECT_EQ(lines.at(17), "STR17 = Update Device UDP");
     EXPECT_EQ(lines.at(11), "STR11 = \xC2\xB6Opened Configuration of the Converter : \xC2\xB6");
 
-    ordalis::test::TestWorkspace ws;
-    ordalis::Build_Default_Texts();
-    const QStringList english = appState().Lang_Texts;
+    const QStringList english = ordalis::Texts().all();
     EXPECT_EQ(readBack(r.out), english);
 }
 
@@ -104,7 +99,6 @@ TEST_F(TextsCommand, NamedLanguage_AppliedOverEnglish)
     const Result r = run({u"Italiano"_s});
     ASSERT_EQ(r.status, 0) << r.err.constData();
 
-    ordalis::test::TestWorkspace ws;
     const QStringList texts = readBack(r.out);
     EXPECT_EQ(texts.at(12), u"Informazioni \u00E8"_s);
     EXPECT_EQ(texts.at(7), QString());

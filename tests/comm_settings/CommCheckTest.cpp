@@ -1,8 +1,7 @@
-#include "base/AppState.h"
+#include "base/Texts.h"
 #include "comm_settings/CommCheck.h"
 
 #include "comm_settings/DataRates.h"
-#include "TestWorkspace.h"
 
 #include <gtest/gtest.h>
 
@@ -207,12 +206,12 @@ TEST(CommCheck, FirstFailingCheck)
 
 TEST(CommCheck, MessagesAsTheUserReadsThem)
 {
-    test::TestWorkspace workspace;
-    EXPECT_EQ(commFailureMessage(fail(497, u"230"_s)), u"Error LoRa!! Payload Size must be between 1 and 230"_s);
-    EXPECT_EQ(commFailureMessage(fail(2935)), u"Error LoRa!! LNCHECK must be between 5 and 60 minutes"_s);
-    EXPECT_EQ(commFailureMessage(fail(465)), u"Error Ethernet!! IP Address 1 must be between 0 and 255"_s);
-    EXPECT_EQ(commFailureMessage(fail(672)), u"Error Modbus Master!! TimeOut must be between 0 and 100000ms"_s);
+    Texts texts;
+    EXPECT_EQ(commFailureMessage(fail(497, u"230"_s), texts), u"Error LoRa!! Payload Size must be between 1 and 230"_s);
+    EXPECT_EQ(commFailureMessage(fail(2935), texts), u"Error LoRa!! LNCHECK must be between 5 and 60 minutes"_s);
+    EXPECT_EQ(commFailureMessage(fail(465), texts), u"Error Ethernet!! IP Address 1 must be between 0 and 255"_s);
+    EXPECT_EQ(commFailureMessage(fail(672), texts), u"Error Modbus Master!! TimeOut must be between 0 and 100000ms"_s);
     // A translation that left out the placeholder is shown as it stands.
-    appState().Lang_Texts[497] = u"Payload troppo grande"_s;
-    EXPECT_EQ(commFailureMessage(fail(497, u"230"_s)), u"Payload troppo grande"_s);
+    texts.set(497, u"Payload troppo grande"_s);
+    EXPECT_EQ(commFailureMessage(fail(497, u"230"_s), texts), u"Payload troppo grande"_s);
 }

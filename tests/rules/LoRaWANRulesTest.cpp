@@ -1,6 +1,5 @@
 #include "rules/LoRaWANRules.h"
 
-#include "base/AppState.h"
 #include "common/Error.h"
 #include "RulePrinters.h"
 #include "TestWorkspace.h"
@@ -48,8 +47,8 @@ class LoRaWANRulesTest : public ::testing::Test
 protected:
     LoRaWANRulesTest() { workspace.openProject(u"p"_s); }
 
-    QString rulesPath() const { return appState().File_LoRaWAN_Rules; }
-    QString parGenPath() const { return appState().File_ParGen; }
+    QString rulesPath() const { return workspace.configuration().loRaWANRulesFile; }
+    QString parGenPath() const { return workspace.configuration().parGenFile; }
 
     test::TestWorkspace workspace;
 };
@@ -258,7 +257,7 @@ TEST_F(LoRaWANRulesTest, RulesBeyondTheTableAreCounted)
         rules.open(LoRaWANContext{row.fixed, 51});
         const RulesLoad loaded = rules.load(rulesPath());
         EXPECT_EQ(loaded.surplus, row.surplus) << row.name;
-        EXPECT_EQ(surplusWarning(LoRaWANRules::SurplusText, loaded.surplus),
+        EXPECT_EQ(surplusWarning(workspace.texts(), LoRaWANRules::SurplusText, loaded.surplus),
                   u"%1 rules of the file do not fit in the table and would be lost when saving. Continue anyway?"_s.arg(
                       row.surplus))
             << row.name;
@@ -374,7 +373,7 @@ TEST_F(LoRaWANRulesTest, CheckStopsAtTheFirstBlankStartByteAndNamesTheGridRow)
     up.setRowFields(4, {u"Y"_s, u"0"_s, u"60"_s, {}, {}, {}, {}, {}, {}}); // row 3 is a new row: the end
     ASSERT_TRUE(rules.check().has_value());
     EXPECT_EQ(rules.check()->row, 3);
-    EXPECT_EQ(rules.check()->message(), u"Error row 3!! [LoraWAN Uplink] Number Byte must be between 0 and 49"_s);
+    EXPECT_EQ(rules.check()->message(workspace.texts()), u"Error row 3!! [LoraWAN Uplink] Number Byte must be between 0 and 49"_s);
     up.setField(2, Up::UpEnable, u"N"_s);
     EXPECT_EQ(rules.check(), std::nullopt);
 }
@@ -386,7 +385,7 @@ TEST_F(LoRaWANRulesTest, CheckFilesAsTheWindowWould)
     // Without ParGen.xml: fixed mode, no payload size, so the enabled rule fails with -2.
     const auto failure = LoRaWANRules::checkFiles(parGenPath(), rulesPath(), &surplus);
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->message(), u"Error row 1!! [LoraWAN Uplink] Number Byte must be between 0 and -2"_s);
+    EXPECT_EQ(failure->message(workspace.texts()), u"Error row 1!! [LoraWAN Uplink] Number Byte must be between 0 and -2"_s);
     EXPECT_EQ(surplus, 0);
     workspace.writeFile(parGenPath(), parGen("<LoRa_Payload_Size>51</LoRa_Payload_Size>"));
     EXPECT_EQ(LoRaWANRules::checkFiles(parGenPath(), rulesPath()), std::nullopt);

@@ -1,6 +1,5 @@
 #include "rules/ModbusRequests.h"
 
-#include "base/AppState.h"
 #include "common/Error.h"
 #include "RulePrinters.h"
 #include "TestWorkspace.h"
@@ -66,7 +65,7 @@ class ModbusRequestsTest : public ::testing::Test
 {
 protected:
     ModbusRequestsTest() { workspace.openProject(u"p"_s); }
-    QString path() const { return appState().File_Modbus_Rules; }
+    QString path() const { return workspace.configuration().modbusRulesFile; }
     test::TestWorkspace workspace;
 };
 
@@ -309,12 +308,12 @@ TEST_F(ModbusRequestsTest, CheckNamesTheRowAndStopsAtTheFirstBlankSlaveID)
     read.setRowFields(4, readRequest({{R::ReadSlaveID, u"0"_s}}));
     const auto failure = requests.check();
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->message(), u"Error row 3!! [Modbus Read] NPoint must be between 1 and 125"_s);
+    EXPECT_EQ(failure->message(workspace.texts()), u"Error row 3!! [Modbus Read] NPoint must be between 1 and 125"_s);
     read.setField(2, R::ReadSlaveID, u" "_s);
     EXPECT_EQ(requests.check(), std::nullopt);
 
     requests.writeTable().setRowFields(0, writeRequest({{W::WritePosition, u"1500"_s}}));
-    EXPECT_EQ(requests.check()->message(), u"Error row 1!! [Modbus Write] Position must be between 0 and 1499"_s);
+    EXPECT_EQ(requests.check()->message(workspace.texts()), u"Error row 1!! [Modbus Write] Position must be between 0 and 1499"_s);
 }
 
 TEST_F(ModbusRequestsTest, CheckFileAsTheWindowWould)
@@ -324,6 +323,6 @@ TEST_F(ModbusRequestsTest, CheckFileAsTheWindowWould)
     int surplus = -1;
     const auto failure = ModbusRequests::checkFile(path(), &surplus);
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->message(), u"Error row 1!! [Modbus Write] Address must be between 0 and 65535"_s);
+    EXPECT_EQ(failure->message(workspace.texts()), u"Error row 1!! [Modbus Write] Address must be between 0 and 65535"_s);
     EXPECT_EQ(surplus, 0);
 }

@@ -1,6 +1,5 @@
 #include "rules/RowOperations.h"
 
-#include "base/AppState.h"
 #include "rules/LoRaWANRules.h"
 #include "common/Messages.h"
 #include "rules/ModbusRequests.h"
@@ -129,13 +128,13 @@ TEST_F(RowOperations, PastePrompts)
         {"hidden FPort holds text", true, uplinkRow(1), hiddenPort, RowPrompt::Kind::Confirmation, 1100},
     };
     for (const Row &row : rows) {
-        appState().Row_Clipboard = row.clipboard;
+        workspace.session().rowClipboard = row.clipboard;
         up.setRowFields(7, row.target);
-        const RowPrompt prompt = pasteRowPrompt(up, 7, row.copyValid);
+        const RowPrompt prompt = pasteRowPrompt(workspace.texts(), up, 7, workspace.session().rowClipboard, row.copyValid);
         EXPECT_EQ(prompt.kind, row.kind) << row.name;
         EXPECT_EQ(prompt.text, row.text) << row.name;
         if (row.text != 0) {
-            EXPECT_EQ(prompt.message, appState().Lang_Texts.at(row.text)) << row.name;
+            EXPECT_EQ(prompt.message, workspace.texts().text(row.text)) << row.name;
         }
     }
 }
@@ -145,23 +144,23 @@ TEST_F(RowOperations, PasteAsksAndKeepsTheClipboard)
     rules.open(LoRaWANContext{true, 51}); // FPort hidden: it still travels
     QStringList source = uplinkRow(1);
     up.setRowFields(1, source);
-    Copy_Grid_Row(up, 1);
-    EXPECT_EQ(appState().Row_Clipboard, source);
+    Copy_Grid_Row(up, 1, workspace.session().rowClipboard);
+    EXPECT_EQ(workspace.session().rowClipboard, source);
 
     up.setRowFields(4, uplinkRow(4));
     recorder.answers = {false, true};
-    EXPECT_FALSE(pasteRowAsked(up, 4, true));
+    EXPECT_FALSE(pasteRowAsked(workspace.texts(), up, 4, workspace.session().rowClipboard, true));
     EXPECT_EQ(up.rowFields(4), uplinkRow(4));
-    EXPECT_TRUE(pasteRowAsked(up, 4, true));
+    EXPECT_TRUE(pasteRowAsked(workspace.texts(), up, 4, workspace.session().rowClipboard, true));
     EXPECT_EQ(up.rowFields(4), source);
     EXPECT_EQ(up.field(4, Up::UpFPort), u"11"_s);
     // Pasting again into a new row asks nothing.
-    EXPECT_TRUE(pasteRowAsked(up, 9, true));
+    EXPECT_TRUE(pasteRowAsked(workspace.texts(), up, 9, workspace.session().rowClipboard, true));
     EXPECT_EQ(up.rowFields(9), source);
     EXPECT_EQ(recorder.texts(), (QStringList{u"Row Already used. Do you want to overwrite the values?"_s,
                                              u"Row Already used. Do you want to overwrite the values?"_s}));
     EXPECT_EQ(recorder.entries.front().kind, MessageKind::Confirmation);
-    EXPECT_EQ(appState().Row_Clipboard, source);
+    EXPECT_EQ(workspace.session().rowClipboard, source);
 }
 
 TEST_F(RowOperations, ClipboardIsSharedAcrossTablesAndWindows)
@@ -174,19 +173,19 @@ TEST_F(RowOperations, ClipboardIsSharedAcrossTablesAndWindows)
     bool doCopyWrite = false;
 
     read.setField(0, ModbusRequests::ReadSlaveID, u"3"_s);
-    Copy_Grid_Row(read, 0);
+    Copy_Grid_Row(read, 0, workspace.session().rowClipboard);
     doCopyRead = true;
     doCopyWrite = false;
-    EXPECT_FALSE(pasteRowAsked(write, 0, doCopyWrite));
+    EXPECT_FALSE(pasteRowAsked(workspace.texts(), write, 0, workspace.session().rowClipboard, doCopyWrite));
     EXPECT_EQ(recorder.last(), u"Error!!! Copy a valid row before Paste it"_s);
     EXPECT_EQ(recorder.entries.back().kind, MessageKind::Error);
 
     // A row copied in another window's grid has another number of fields.
-    EXPECT_FALSE(pasteRowAsked(up, 0, true));
+    EXPECT_FALSE(pasteRowAsked(workspace.texts(), up, 0, workspace.session().rowClipboard, true));
     EXPECT_EQ(recorder.last(), u"Error in the Copy values!!! Copy a valid row before Paste it"_s);
     EXPECT_EQ(up.rowFields(0), up.newRow());
 
-    EXPECT_TRUE(pasteRowAsked(read, 5, doCopyRead));
+    EXPECT_TRUE(pasteRowAsked(workspace.texts(), read, 5, workspace.session().rowClipboard, doCopyRead));
     EXPECT_EQ(read.field(5, ModbusRequests::ReadSlaveID), u"3"_s);
 }
 
@@ -194,31 +193,31 @@ TEST_F(RowOperations, DeleteAsksWithTheGridRowNumber)
 {
     fill(up, 3);
     recorder.answers = {false, true};
-    EXPECT_FALSE(deleteRowAsked(up, 0, LoRaWANRules::DeleteConfirmText));
+    EXPECT_FALSE(deleteRowAsked(workspace.texts(), up, 0, LoRaWANRules::DeleteConfirmText));
     EXPECT_EQ(up.rowFields(0), uplinkRow(0));
-    EXPECT_TRUE(deleteRowAsked(up, 0, LoRaWANRules::DeleteConfirmText));
+    EXPECT_TRUE(deleteRowAsked(workspace.texts(), up, 0, LoRaWANRules::DeleteConfirmText));
     EXPECT_EQ(up.rowFields(0), uplinkRow(1));
     EXPECT_EQ(recorder.last(), u"Are you sure to delete the Row number 1"_s);
     EXPECT_EQ(recorder.entries.back().kind, MessageKind::Confirmation);
-    EXPECT_EQ(deleteRowPrompt(ModbusRequests::DeleteConfirmText, 511).message,
+    EXPECT_EQ(deleteRowPrompt(workspace.texts(), ModbusRequests::DeleteConfirmText, 511).message,
               u"Are you sure to delete the Row number 512"_s);
 }
 
 TEST_F(RowOperations, RowOutsideTheTableChangesNothing)
 {
     fill(up, 256);
-    appState().Row_Clipboard = uplinkRow(99);
+    workspace.session().rowClipboard = uplinkRow(99);
     for (const int row : {-1, 256}) {
         Delete_Grid_Row(up, row);
         Insert_Grid_Row(up, row, true);
-        Copy_Grid_Row(up, row);
-        Paste_Grid_Row(up, row);
-        EXPECT_FALSE(pasteRowAsked(up, row, true));
-        EXPECT_FALSE(deleteRowAsked(up, row, LoRaWANRules::DeleteConfirmText));
+        Copy_Grid_Row(up, row, workspace.session().rowClipboard);
+        Paste_Grid_Row(up, row, workspace.session().rowClipboard);
+        EXPECT_FALSE(pasteRowAsked(workspace.texts(), up, row, workspace.session().rowClipboard, true));
+        EXPECT_FALSE(deleteRowAsked(workspace.texts(), up, row, LoRaWANRules::DeleteConfirmText));
     }
     for (int r = 0; r < 256; ++r) {
         ASSERT_EQ(up.rowFields(r), uplinkRow(r));
     }
-    EXPECT_EQ(appState().Row_Clipboard, uplinkRow(99));
+    EXPECT_EQ(workspace.session().rowClipboard, uplinkRow(99));
     EXPECT_TRUE(recorder.entries.empty());
 }

@@ -5,6 +5,7 @@
 
 #include "common/Messages.h"
 #include "TestWorkspace.h"
+#include "base/Texts.h"
 
 #include <QAbstractItemModelTester>
 
@@ -52,8 +53,9 @@ TEST(RuleTable, ModelTesterFindsNothingThroughEveryOperation)
     EXPECT_TRUE(up.setData(up.index(0, LoRaWANRules::UpStartByte), u"7"_s));
     EXPECT_TRUE(up.setData(up.index(0, LoRaWANRules::UpOnTimer), Qt::Checked, Qt::CheckStateRole));
     Insert_Grid_Row(up, 0, true);
-    Copy_Grid_Row(up, 1);
-    EXPECT_TRUE(pasteRowAsked(up, 5, true));
+    up.setTexts(&workspace.texts());
+    Copy_Grid_Row(up, 1, workspace.session().rowClipboard);
+    EXPECT_TRUE(pasteRowAsked(workspace.texts(), up, 5, workspace.session().rowClipboard, true));
     Delete_Grid_Row(up, 0);
     rules.open(LoRaWANContext{false, 51});
     up.retranslate();
@@ -119,9 +121,12 @@ TEST(RuleTable, CheckBoxTicksOnlyForY)
 
 TEST(RuleTable, ColumnDescriptionsForTheWindows)
 {
-    test::TestWorkspace workspace;
+    const Texts texts;
     LoRaWANRules rules;
     ModbusRequests requests;
+    for (RuleTable *table : {&rules.uplink(), &rules.downlink(), &requests.readTable(), &requests.writeTable()}) {
+        table->setTexts(&texts);
+    }
     const struct
     {
         const RuleTable *table;

@@ -1,7 +1,6 @@
 #include "TestWorkspace.h"
 
-#include "base/AppState.h"
-#include "base/Texts.h"
+#include "common/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,32 +12,22 @@ using namespace Qt::StringLiterals;
 
 TestWorkspace::TestWorkspace()
 {
-    resetAppState();
-    AppState &s = appState();
-    s.Dir_Exe = QDir::toNativeSeparators(m_dir.path());
-    s.Dir_Master = joinPath(s.Dir_Exe, u"MASTER"_s);
-    s.Dir_Projects = joinPath(s.Dir_Exe, u"PROJECTS"_s);
-    s.Dir_Language = joinPath(s.Dir_Exe, u"LANGUAGE"_s);
-    for (const QString &folder : {s.Dir_Master, s.Dir_Projects, s.Dir_Language}) {
+    WorkspaceFolders &f = m_session.folders;
+    f.exe = QDir::toNativeSeparators(m_dir.path());
+    f.master = joinPath(f.exe, u"MASTER"_s);
+    f.projects = joinPath(f.exe, u"PROJECTS"_s);
+    f.language = joinPath(f.exe, u"LANGUAGE"_s);
+    for (const QString &folder : {f.master, f.projects, f.language}) {
         QDir().mkpath(folder);
     }
-    Build_Default_Texts();
-    Set_Files();
-}
-
-TestWorkspace::~TestWorkspace()
-{
-    resetAppState();
 }
 
 QString TestWorkspace::openProject(const QString &name)
 {
-    AppState &s = appState();
-    s.Name_Project = name;
-    s.Dir_Project = joinPath(s.Dir_Projects, name);
-    QDir().mkpath(joinPath(s.Dir_Project, u"bin"_s));
-    Set_Files();
-    return s.Dir_Project;
+    const QString folder = joinPath(m_session.folders.projects, name);
+    QDir().mkpath(joinPath(folder, u"bin"_s));
+    m_session.setConfiguration(Set_Files(name, folder));
+    return folder;
 }
 
 QString TestWorkspace::writeFile(const QString &path, const QByteArray &content) const

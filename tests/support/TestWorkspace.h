@@ -1,24 +1,37 @@
 #pragma once
 
+#include "base/Session.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
 namespace ordalis::test {
 
-// A fresh program folder in a temporary directory: MASTER, PROJECTS and LANGUAGE exist, the
-// program-wide state points at it, the UI texts are the built-in English ones, and no
-// configuration is active.
+// A fresh program folder in a temporary directory: MASTER, PROJECTS and LANGUAGE exist, a session's
+// folders point at it, its UI texts are the built-in English ones, and no configuration is active.
 class TestWorkspace
 {
 public:
     TestWorkspace();
-    ~TestWorkspace();
     TestWorkspace(const TestWorkspace &) = delete;
     TestWorkspace &operator=(const TestWorkspace &) = delete;
 
     // The folder standing for the executable's folder.
     [[nodiscard]] QString dir() const { return m_dir.path(); }
+
+    // The session of this folder.
+    [[nodiscard]] Session &session() { return m_session; }
+    [[nodiscard]] const Texts &texts() const { return m_session.texts; }
+    [[nodiscard]] const Configuration &configuration() const { return m_session.configuration(); }
+
+    // Changes the session's settings as `change` says, as the options dialog does.
+    template <typename Change> void changeSettings(Change change)
+    {
+        Settings settings = m_session.settings();
+        change(settings);
+        m_session.setSettings(settings);
+    }
 
     // Creates the configuration `name` (with its bin folder) and makes it active.
     QString openProject(const QString &name);
@@ -31,6 +44,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    Session m_session;
 };
 
 } // namespace ordalis::test

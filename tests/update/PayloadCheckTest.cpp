@@ -1,6 +1,5 @@
 #include "update/PayloadCheck.h"
 
-#include "base/AppState.h"
 #include "common/Error.h"
 #include "TestWorkspace.h"
 
@@ -49,17 +48,17 @@ TEST_P(PayloadCheckCases, ChecksEnabledUplinkRows)
     const PayloadCase &c = GetParam();
     TestWorkspace ws;
     ws.openProject(u"Plant"_s);
-    const ordalis::AppState &s = ordalis::appState();
+    const ordalis::Configuration &s = ws.configuration();
     if (c.parGen) {
-        ws.writeFile(s.File_ParGen, *c.parGen);
+        ws.writeFile(s.parGenFile, *c.parGen);
     }
     if (c.rules) {
-        ws.writeFile(s.File_LoRaWAN_Rules, *c.rules);
+        ws.writeFile(s.loRaWANRulesFile, *c.rules);
     }
-    const ordalis::PayloadCheck result = ordalis::checkUplinkPayload(s.File_ParGen, s.File_LoRaWAN_Rules);
+    const ordalis::PayloadCheck result = ordalis::checkUplinkPayload(s.parGenFile, s.loRaWANRulesFile);
     EXPECT_EQ(result.passed, c.passes);
     EXPECT_EQ(result.row, c.failingRow);
-    EXPECT_EQ(ordalis::Check_Config_LoraWAN(), c.passes);
+    EXPECT_EQ(ordalis::Check_Config_LoraWAN(s), c.passes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,15 +107,15 @@ TEST_P(PayloadCheckBroken, ThrowsNamingTheFile)
     const BrokenCase &c = GetParam();
     TestWorkspace ws;
     ws.openProject(u"Plant"_s);
-    const ordalis::AppState &s = ordalis::appState();
+    const ordalis::Configuration &s = ws.configuration();
     if (c.parGen) {
-        ws.writeFile(s.File_ParGen, *c.parGen);
+        ws.writeFile(s.parGenFile, *c.parGen);
     }
     if (c.rules) {
-        ws.writeFile(s.File_LoRaWAN_Rules, *c.rules);
+        ws.writeFile(s.loRaWANRulesFile, *c.rules);
     }
     try {
-        (void)ordalis::Check_Config_LoraWAN();
+        (void)ordalis::Check_Config_LoraWAN(s);
         FAIL() << "no error";
     } catch (const ordalis::Error &e) {
         EXPECT_TRUE(e.message().contains(QLatin1StringView(c.fileInMessage))) << e.message().toStdString();

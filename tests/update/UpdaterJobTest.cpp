@@ -1,6 +1,5 @@
 #include "update/UpdaterJob.h"
 
-#include "base/AppState.h"
 #include "common/Error.h"
 #include "TestWorkspace.h"
 #include "common/Xml.h"
@@ -96,11 +95,11 @@ TEST_P(UpdaterJobCases, WritesTheOperationsOfTheOption)
     const JobCase &c = GetParam();
     TestWorkspace ws;
     const QString project = ws.openProject(u"Plant"_s);
-    ordalis::AppState &s = ordalis::appState();
-    s.Last_IP_Address = u"10.1.2.3"_s;
-    s.Update_Option = c.option;
-    s.Read_Back = c.readBack;
-    ordalis::Compile_XML_Parameter_New_Boot();
+    ordalis::Settings s;
+    s.lastIpAddress = u"10.1.2.3"_s;
+    s.updateOption = c.option;
+    s.readBack = c.readBack;
+    ordalis::Compile_XML_Parameter_New_Boot(s, ws.session().folders, ws.configuration());
 
     const QString jobPath = QDir(ws.dir()).filePath(u"Divorovu_Rozara.xml"_s);
     const QByteArray content = TestWorkspace::readFile(jobPath);
@@ -160,13 +159,13 @@ TEST(UpdaterJob, SecondUpdateReplacesTheFirst)
 {
     TestWorkspace ws;
     ws.openProject(u"Plant"_s);
-    ordalis::AppState &s = ordalis::appState();
-    s.Last_IP_Address = u"10.0.0.1"_s;
-    s.Update_Option = 0;
-    ordalis::Compile_XML_Parameter_New_Boot();
-    s.Last_IP_Address = u"10.0.0.2"_s;
-    s.Update_Option = 1;
-    ordalis::Compile_XML_Parameter_New_Boot();
+    ordalis::Settings s;
+    s.lastIpAddress = u"10.0.0.1"_s;
+    s.updateOption = 0;
+    ordalis::Compile_XML_Parameter_New_Boot(s, ws.session().folders, ws.configuration());
+    s.lastIpAddress = u"10.0.0.2"_s;
+    s.updateOption = 1;
+    ordalis::Compile_XML_Parameter_New_Boot(s, ws.session().folders, ws.configuration());
 
     const QString jobPath = QDir(ws.dir()).filePath(u"Divorovu_Rozara.xml"_s);
     pugi::xml_document doc;
@@ -182,8 +181,9 @@ TEST(UpdaterJob, UnknownOptionIsRefused)
 {
     TestWorkspace ws;
     ws.openProject(u"Plant"_s);
-    ordalis::appState().Update_Option = 3;
-    EXPECT_THROW(ordalis::Compile_XML_Parameter_New_Boot(), ordalis::Error);
+    ordalis::Settings s;
+    s.updateOption = 3;
+    EXPECT_THROW(ordalis::Compile_XML_Parameter_New_Boot(s, ws.session().folders, ws.configuration()), ordalis::Error);
     EXPECT_FALSE(QFileInfo::exists(QDir(ws.dir()).filePath(u"Divorovu_Rozara.xml"_s)));
 }
 
@@ -191,8 +191,9 @@ TEST(UpdaterJob, UnwritableFolderThrowsAndKeepsNothingHalfWritten)
 {
     TestWorkspace ws;
     ws.openProject(u"Plant"_s);
-    ordalis::appState().Dir_Exe = QDir(ws.dir()).filePath(u"missing-folder"_s);
-    EXPECT_THROW(ordalis::Compile_XML_Parameter_New_Boot(), ordalis::Error);
+    ordalis::WorkspaceFolders folders = ws.session().folders;
+    folders.exe = QDir(ws.dir()).filePath(u"missing-folder"_s);
+    EXPECT_THROW(ordalis::Compile_XML_Parameter_New_Boot({}, folders, ws.configuration()), ordalis::Error);
 }
 
 TEST(UpdaterJob, AddressTextIsEscaped)

@@ -1,9 +1,9 @@
 #include "Commands.h"
 
-#include "base/AppState.h"
 #include "comm_settings/CommCheck.h"
 #include "comm_settings/CommParams.h"
 #include "common/Error.h"
+#include "common/Paths.h"
 #include "base/Texts.h"
 #include "rules/LoRaWANRules.h"
 #include "rules/ModbusRequests.h"
@@ -36,10 +36,10 @@ bool runCheck(const QString &fileName, const std::function<std::optional<QString
     return false;
 }
 
-QString surplusMessage(int textNumber, int surplus)
+QString surplusMessage(const Texts &texts, int textNumber, int surplus)
 {
     // The window's own warning, without its question.
-    QString text = tx(textNumber);
+    QString text = texts.text(textNumber);
     text.replace(u"%d"_s, QString::number(surplus));
     const qsizetype question = text.indexOf(u". "_s);
     return question > 0 ? text.left(question + 1) : text;
@@ -63,7 +63,7 @@ int cmdCheck(const QStringList &args)
         std::fprintf(stderr, "ordalis-cli check: %s is not a folder\n", QDir::toNativeSeparators(dir).toLocal8Bit().constData());
         return 2;
     }
-    Build_Default_Texts();
+    const Texts texts;
     const QString fileParGen = joinPath(dir, u"ParGen.xml"_s);
     const QString fileLoRaWAN = joinPath(dir, u"LoRaWAN_SetAccess.xml"_s);
     const QString fileModbus = joinPath(dir, u"ModbusM_SetAccess.xml"_s);
@@ -71,27 +71,27 @@ int cmdCheck(const QStringList &args)
     bool passed = true;
     passed &= runCheck(u"ParGen.xml"_s, [&]() -> std::optional<QString> {
         if (const auto failure = Controllo_Dati(loadParGen(fileParGen))) {
-            return commFailureMessage(*failure);
+            return commFailureMessage(*failure, texts);
         }
         return std::nullopt;
     });
     passed &= runCheck(u"LoRaWAN_SetAccess.xml"_s, [&]() -> std::optional<QString> {
         int surplus = 0;
         if (const auto failure = LoRaWANRules::checkFiles(fileParGen, fileLoRaWAN, &surplus)) {
-            return failure->message();
+            return failure->message(texts);
         }
         if (surplus > 0) {
-            return surplusMessage(LoRaWANRules::SurplusText, surplus);
+            return surplusMessage(texts, LoRaWANRules::SurplusText, surplus);
         }
         return std::nullopt;
     });
     passed &= runCheck(u"ModbusM_SetAccess.xml"_s, [&]() -> std::optional<QString> {
         int surplus = 0;
         if (const auto failure = ModbusRequests::checkFile(fileModbus, &surplus)) {
-            return failure->message();
+            return failure->message(texts);
         }
         if (surplus > 0) {
-            return surplusMessage(ModbusRequests::SurplusText, surplus);
+            return surplusMessage(texts, ModbusRequests::SurplusText, surplus);
         }
         return std::nullopt;
     });
@@ -100,8 +100,8 @@ int cmdCheck(const QStringList &args)
         if (payload.passed) {
             return std::nullopt;
         }
-        return tx(30) + u" (uplink rule %1, NumByte \"%2\", payload size %3)"_s.arg(
-                            QString::number(payload.row), payload.numByte, QString::number(payload.payloadSize));
+        return texts.text(30) + u" (uplink rule %1, NumByte \"%2\", payload size %3)"_s.arg(
+                                    QString::number(payload.row), payload.numByte, QString::number(payload.payloadSize));
     });
     if (passed) {
         std::fputs("All checks passed\n", stdout);

@@ -1,6 +1,6 @@
 #include "Commands.h"
 
-#include "base/AppState.h"
+#include "base/Workspace.h"
 #include "image/Compile.h"
 #include "common/Error.h"
 
@@ -23,11 +23,9 @@ int cmdCompile(const QStringList &args)
         if (!QFileInfo(dir).isDir()) {
             throw ordalis::Error(u"The configuration folder %1 does not exist."_s.arg(QDir::toNativeSeparators(dir)));
         }
-        ordalis::AppState &state = ordalis::appState();
-        state.Dir_Project = dir;
-        ordalis::Set_Files();
-        const ordalis::CompiledBanks banks =
-            ordalis::Compile_Banks(state.File_ParGen, state.File_LoRaWAN_Rules, state.File_Modbus_Rules);
+        const ordalis::Configuration configuration = ordalis::Set_Files(QFileInfo(dir).fileName(), dir);
+        const ordalis::CompiledBanks banks = ordalis::Compile_Banks(
+            configuration.parGenFile, configuration.loRaWANRulesFile, configuration.modbusRulesFile);
         ordalis::Save_Banks(banks, dir);
         const QString summary = u"%1: %2 uplink rules, %3 downlink rules, %4 Modbus requests -> %5, %6\n"_s.arg(
             QDir::toNativeSeparators(dir), QString::number(banks.uplinkRules), QString::number(banks.downlinkRules),

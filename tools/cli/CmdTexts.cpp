@@ -1,6 +1,5 @@
 #include "Commands.h"
 
-#include "base/AppState.h"
 #include "common/Error.h"
 #include "base/Texts.h"
 #include "base/LanguageFile.h"
@@ -24,27 +23,27 @@ int cmdTexts(const QStringList &args)
         std::fputs("Usage: ordalis-cli texts [LANGUAGE]\n", stderr);
         return 2;
     }
-    ordalis::Set_Workspace_Folders(QCoreApplication::applicationDirPath(), false);
-    ordalis::Build_Default_Texts();
+    const ordalis::WorkspaceFolders folders =
+        ordalis::Set_Workspace_Folders(QCoreApplication::applicationDirPath(), false);
+    ordalis::Texts texts;
     if (!args.isEmpty()) {
         const QString &language = args.first();
-        const QString file = ordalis::languageFile(language);
+        const QString file = ordalis::languageFile(folders.language, language);
         if (file.isEmpty() || !QFileInfo(file).isFile()) {
             std::fprintf(stderr, "ordalis-cli: no language file for '%s' in %s\n", language.toLocal8Bit().constData(),
-                         QDir::toNativeSeparators(ordalis::appState().Dir_Language).toLocal8Bit().constData());
+                         QDir::toNativeSeparators(folders.language).toLocal8Bit().constData());
             return 1;
         }
         try {
-            ordalis::Read_Language_File(file);
+            ordalis::Read_Language_File(texts, file);
         } catch (const ordalis::Error &e) {
             std::fprintf(stderr, "ordalis-cli: %s\n", e.message().toLocal8Bit().constData());
             return 1;
         }
     }
     QByteArray out("\xEF\xBB\xBF");
-    const QStringList &texts = ordalis::appState().Lang_Texts;
-    for (int n = 0; n < ordalis::LangTextCount; ++n) {
-        out += ordalis::languageFileLine(n, texts.at(n)).toUtf8();
+    for (int n = 0; n < ordalis::Texts::Count; ++n) {
+        out += ordalis::languageFileLine(n, texts.text(n)).toUtf8();
         out += '\n';
     }
     std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);

@@ -1,11 +1,13 @@
 #include "Commands.h"
 
-#include "base/AppState.h"
+#include "base/Settings.h"
+#include "base/Texts.h"
+#include "base/Workspace.h"
 #include "image/Compile.h"
 #include "update/EchoClient.h"
 #include "common/Error.h"
 #include "update/IpAddress.h"
-#include "base/Texts.h"
+#include "common/Paths.h"
 #include "update/PayloadCheck.h"
 #include "update/PingTest.h"
 #include "update/UpdaterJob.h"
@@ -110,26 +112,25 @@ int cmdUpdate(const QStringList &args)
         return usage(u"the configuration folder %1 does not exist"_s.arg(QDir::toNativeSeparators(dir)));
     }
 
-    ordalis::AppState &s = ordalis::appState();
-    s.Dir_Exe = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    s.Dir_Master = ordalis::joinPath(s.Dir_Exe, u"MASTER"_s);
-    s.Dir_Project = QDir::toNativeSeparators(QFileInfo(dir).absoluteFilePath());
-    s.Name_Project = QFileInfo(dir).fileName();
-    ordalis::Set_Files();
-    ordalis::Build_Default_Texts();
+    ordalis::WorkspaceFolders folders;
+    folders.exe = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    folders.master = ordalis::joinPath(folders.exe, u"MASTER"_s);
+    const ordalis::Configuration c = ordalis::Set_Files(
+        QFileInfo(dir).fileName(), QDir::toNativeSeparators(QFileInfo(dir).absoluteFilePath()));
+    const ordalis::Texts texts;
 
     try {
-        const ordalis::PayloadCheck payload = ordalis::checkUplinkPayload(s.File_ParGen, s.File_LoRaWAN_Rules);
+        const ordalis::PayloadCheck payload = ordalis::checkUplinkPayload(c.parGenFile, c.loRaWANRulesFile);
         if (!payload.passed) {
             return fail(PayloadTooLarge, u"%1 (uplink rule %2: NumByte '%3', payload size %4)"_s.arg(
-                                             ordalis::tx(30), QString::number(payload.row), payload.numByte,
+                                             texts.text(30), QString::number(payload.row), payload.numByte,
                                              QString::number(payload.payloadSize)));
         }
         say(u"Payload check passed"_s);
         const ordalis::CompiledBanks banks =
-            ordalis::Compile_Banks(s.File_ParGen, s.File_LoRaWAN_Rules, s.File_Modbus_Rules);
-        ordalis::Save_Banks(banks, s.Dir_Project);
-        say(u"Images written to %1"_s.arg(ordalis::joinPath(s.Dir_Project, u"bin"_s)));
+            ordalis::Compile_Banks(c.parGenFile, c.loRaWANRulesFile, c.modbusRulesFile);
+        ordalis::Save_Banks(banks, c.folder);
+        say(u"Images written to %1"_s.arg(ordalis::joinPath(c.folder, u"bin"_s)));
     } catch (const ordalis::Error &e) {
         return fail(ImageFailed, e.message());
     }
@@ -141,32 +142,33 @@ int cmdUpdate(const QStringList &args)
     ordalis::PingTest ping(*echo, resolver);
     if (!ping.Send_Ping(target)) {
         if (ping.ping_res == 2) {
-            return fail(DeviceNotFound, ordalis::tx(1036));
+            return fail(DeviceNotFound, texts.text(1036));
         }
-        QString text = ordalis::tx(1037);
+        QString text = texts.text(1037);
         if (ping.failure == ordalis::PingFailure::NoPermission) {
-            text += u' ' + ordalis::tx(1039);
+            text += u' ' + texts.text(1039);
         }
         return fail(DeviceNotFound, text);
     }
     say(u"The device answered"_s);
 
-    s.Last_IP_Address = target;
-    s.Update_Option = option;
-    s.Read_Back = readBack;
+    ordalis::Settings settings;
+    settings.lastIpAddress = target;
+    settings.updateOption = option;
+    settings.readBack = readBack;
     try {
-        ordalis::Compile_XML_Parameter_New_Boot();
+        ordalis::Compile_XML_Parameter_New_Boot(settings, folders, c);
     } catch (const ordalis::Error &e) {
         return fail(JobFailed, e.message());
     }
-    say(u"Job written to %1"_s.arg(ordalis::joinPath(s.Dir_Exe, QString::fromLatin1(ordalis::UpdaterJobFileName))));
+    say(u"Job written to %1"_s.arg(ordalis::joinPath(folders.exe, QString::fromLatin1(ordalis::UpdaterJobFileName))));
 
-    const QString updater = ordalis::joinPath(s.Dir_Exe, ordalis::updaterProgramName());
+    const QString updater = ordalis::joinPath(folders.exe, ordalis::updaterProgramName());
     say(u"Running %1"_s.arg(updater));
     const ordalis::LaunchOutcome run = ordalis::Start_Program(updater, QString(), false);
     switch (run.result) {
     case ordalis::LaunchResult::NotStarted:
-        return fail(UpdaterMissing, ordalis::tx(1038) + u" ("_s + run.error + u')');
+        return fail(UpdaterMissing, texts.text(1038) + u" ("_s + run.error + u')');
     case ordalis::LaunchResult::TimedOut:
         return fail(UpdaterTimedOut, u"the updater is still running after %1 s; it goes on on its own"_s.arg(
                                          ordalis::UpdaterTimeLimitMs / 1000));

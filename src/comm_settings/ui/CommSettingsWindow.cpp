@@ -1,6 +1,7 @@
 #include "comm_settings/ui/CommSettingsWindow.h"
 
-#include "base/AppState.h"
+#include "base/Session.h"
+#include "base/Maker.h"
 #include "comm_settings/ui/CollapsiblePanel.h"
 #include "comm_settings/CommCheck.h"
 #include "comm_settings/CommLayout.h"
@@ -66,7 +67,8 @@ public:
 
 } // namespace
 
-CommSettingsWindow::CommSettingsWindow(QWidget *parent) : FrameWindow(parent, ClientWidth, ClientHeight)
+CommSettingsWindow::CommSettingsWindow(Session &session, QWidget *parent)
+    : FrameWindow(parent, ClientWidth, ClientHeight), m_session(session)
 {
     setObjectName(u"FParGen"_s);
     FormCreate();
@@ -74,7 +76,7 @@ CommSettingsWindow::CommSettingsWindow(QWidget *parent) : FrameWindow(parent, Cl
 
 void CommSettingsWindow::FormCreate()
 {
-    L_SW_Code->setText(appState().Model_Code);
+    L_SW_Code->setText(QString::fromUtf16(ModelCode));
 
     Btn_OK = new FlatButton(P_Buttons, FlatButton::Yellow);
     Btn_OK->setObjectName(u"Btn_OK"_s);
@@ -324,7 +326,7 @@ void CommSettingsWindow::Order_TAB_Panels()
     QWidget *previous = nullptr;
     for (const auto &[panel, text] : panels) {
         panel->show();
-        panel->setCaption(QString::number(number++) + u". "_s + tx(text));
+        panel->setCaption(QString::number(number++) + u". "_s + m_session.texts.text(text));
         if (previous) {
             setTabOrder(previous, panel);
         }
@@ -334,32 +336,33 @@ void CommSettingsWindow::Order_TAB_Panels()
 
 void CommSettingsWindow::Set_Lang()
 {
-    setWindowTitle(tx(400));
-    L_SW_Code->setText(appState().Model_Code);
-    L_SW_Desc->setText(tx(401));
+    setWindowTitle(m_session.texts.text(400));
+    L_SW_Code->setText(QString::fromUtf16(ModelCode));
+    L_SW_Desc->setText(m_session.texts.text(401));
     L_SW_Code->adjustSize();
     L_SW_Desc->adjustSize();
-    Btn_OK->setText(tx(402));
-    Btn_OK->setToolTip(tx(404));
-    Btn_Cancel->setText(tx(403));
-    Btn_Cancel->setToolTip(tx(405));
+    Btn_OK->setText(m_session.texts.text(402));
+    Btn_OK->setToolTip(m_session.texts.text(404));
+    Btn_Cancel->setText(m_session.texts.text(403));
+    Btn_Cancel->setToolTip(m_session.texts.text(405));
 
-    const auto row = [](QWidget *caption, int captionText, QWidget *input, int hintText) {
+    const Texts &texts = m_session.texts;
+    const auto row = [&texts](QWidget *caption, int captionText, QWidget *input, int hintText) {
         if (auto *label = qobject_cast<QLabel *>(caption)) {
-            label->setText(tx(captionText));
+            label->setText(texts.text(captionText));
         } else if (auto *check = qobject_cast<QCheckBox *>(caption)) {
-            check->setText(tx(captionText));
+            check->setText(texts.text(captionText));
         }
         if (input) {
-            input->setToolTip(tx(hintText));
+            input->setToolTip(texts.text(hintText));
         }
     };
-    const auto bytes = [](QLabel *label, int captionText, QLineEdit *const(&fields)[4], int firstHint) {
+    const auto bytes = [&texts](QLabel *label, int captionText, QLineEdit *const(&fields)[4], int firstHint) {
         if (label) {
-            label->setText(tx(captionText));
+            label->setText(texts.text(captionText));
         }
         for (int i = 0; i < 4; ++i) {
-            fields[i]->setToolTip(tx(firstHint + i));
+            fields[i]->setToolTip(texts.text(firstHint + i));
         }
     };
 
@@ -507,7 +510,7 @@ bool CommSettingsWindow::FormShow()
 {
     Communication_Parameters loaded;
     try {
-        loaded = loadParGen(appState().File_ParGen);
+        loaded = loadParGen(m_session.configuration().parGenFile);
     } catch (const std::exception &e) {
         // A file that cannot be read must not be overwritten from defaults: the window stays closed.
         reportException(e);
@@ -627,7 +630,7 @@ Communication_Parameters CommSettingsWindow::values() const
 bool CommSettingsWindow::Controllo_Dati()
 {
     if (const std::optional<CommFailure> failure = ordalis::Controllo_Dati(values())) {
-        messages().error(commFailureMessage(*failure));
+        messages().error(commFailureMessage(*failure, m_session.texts));
         return false;
     }
     return true;
@@ -639,7 +642,7 @@ void CommSettingsWindow::Btn_OKClick()
         if (!Controllo_Dati()) {
             return;
         }
-        saveParGen(values(), appState().File_ParGen);
+        saveParGen(values(), m_session.configuration().parGenFile);
         accept();
     });
 }

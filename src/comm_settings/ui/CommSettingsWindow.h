@@ -15,6 +15,7 @@ class QScrollArea;
 namespace ordalis {
 
 class CollapsiblePanel;
+class Session;
 
 // The communication settings window: the converter's Ethernet connection, LoRaWAN, Modbus master
 // line and Ethernet address in four collapsible panels; OK checks and rewrites ParGen.xml.
@@ -27,7 +28,7 @@ public:
     static constexpr int ClientWidth = 460;
     static constexpr int ClientHeight = 700;
 
-    explicit CommSettingsWindow(QWidget *parent = nullptr);
+    explicit CommSettingsWindow(Session &session, QWidget *parent = nullptr);
 
     void Set_Lang() override;
 
@@ -108,6 +109,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    Session &m_session;
     void FormCreate();
     void Order_TAB_Panels();
     void Move_GroupBoxs();

@@ -2,6 +2,8 @@
 
 #include "common/Messages.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -30,6 +32,17 @@ void centreOnScreen(QWidget *window)
     const QRect area = screen->availableGeometry();
     const QSize size = window->frameGeometry().size();
     window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void announceLanguageChange()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (!window->parentWidget()) {
+            QEvent event(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(window, &event);
+        }
+    }
 }
 
 FrameWindow::FrameWindow(QWidget *parent, int clientWidth, int clientHeight, bool buttonPanel) : QDialog(parent)
@@ -104,6 +117,14 @@ void FrameWindow::showStep()
         setModal(true);
         show();
     }
+}
+
+void FrameWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        Set_Lang();
+    }
+    QDialog::changeEvent(event);
 }
 
 void FrameWindow::showEvent(QShowEvent *event)

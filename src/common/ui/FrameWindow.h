@@ -12,6 +12,10 @@ void applyWindowLook(QWidget *window);
 // Moves a top-level window to the centre of its screen.
 void centreOnScreen(QWidget *window);
 
+// Tells every window that the UI texts changed: a QEvent::LanguageChange goes to each top-level
+// window without a parent, and from there to its children, the windows it owns included.
+void announceLanguageChange();
+
 // The frame every dialog of the program shares: the 69-pixel title panel with the model code
 // and description, the client area laid out by the dialog, and a 40-pixel button panel.
 class FrameWindow : public QDialog
@@ -26,7 +30,7 @@ public:
     // A window of a fixed client size; `buttonPanel` adds the bottom button panel.
     FrameWindow(QWidget *parent, int clientWidth, int clientHeight, bool buttonPanel = true);
 
-    // Applies the window's texts from the UI texts.
+    // Applies the window's texts from the UI texts; called again on every QEvent::LanguageChange.
     virtual void Set_Lang() {}
 
     // Shows the window modally without blocking the caller: FormShow decides whether it opens.
@@ -43,6 +47,7 @@ protected:
     virtual bool FormShow() { return true; }
 
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     // Keeps the title panel across the top and the button panel at the bottom at any size.
     void resizeEvent(QResizeEvent *event) override;
 

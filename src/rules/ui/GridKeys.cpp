@@ -1,6 +1,5 @@
 #include "rules/ui/GridKeys.h"
 
-#include "base/AppState.h"
 #include "rules/ui/RuleGrid.h"
 #include "rules/RuleTable.h"
 
@@ -8,7 +7,7 @@ namespace ordalis {
 
 void Auto_Size_Grid_Column(RuleGrid &grid, int column)
 {
-    if (!appState().Double_Click_Auto_Size || !grid.ruleTable() || column < 0 ||
+    if (!grid.doubleClickAutoSize() || !grid.ruleTable() || column < 0 ||
         column >= grid.ruleTable()->columnCount()) {
         return;
     }
@@ -17,7 +16,7 @@ void Auto_Size_Grid_Column(RuleGrid &grid, int column)
 
 bool Jump_Grid_Cell(RuleGrid &grid, int key)
 {
-    if (!appState().enable_jump_field_tables || (key != Qt::Key_Return && key != Qt::Key_Enter)) {
+    if (!grid.jumpFieldTables() || (key != Qt::Key_Return && key != Qt::Key_Enter)) {
         return false;
     }
     const QModelIndex current = grid.currentIndex();

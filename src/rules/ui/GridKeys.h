@@ -7,10 +7,10 @@ class RuleGrid;
 // The grid handlers both rule windows share.
 
 // A double-click on the title of `column`: fits the column to its widest text when the option
-// Double_Click_Auto_Size is on; otherwise nothing happens.
+// of the grid is on; otherwise nothing happens.
 void Auto_Size_Grid_Column(RuleGrid &grid, int column);
 
-// A key pressed in the grid: with the option enable_jump_field_tables on, Enter moves from a data cell
+// A key pressed in the grid: with the grid's option to jump fields on, Enter moves from a data cell
 // to the next shown column, or to column 1 of the next row (the first row after the last). Returns
 // true when the key is consumed, which Enter then always is, even when nothing moved.
 bool Jump_Grid_Cell(RuleGrid &grid, int key);

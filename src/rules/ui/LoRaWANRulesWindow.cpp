@@ -1,8 +1,7 @@
 #include "rules/ui/LoRaWANRulesWindow.h"
 
-#include "base/AppState.h"
+#include "base/Session.h"
 #include "common/ui/FlatButton.h"
-#include "base/Texts.h"
 #include "common/Messages.h"
 #include "rules/ui/RuleGrid.h"
 
@@ -10,9 +9,9 @@ namespace ordalis {
 
 using namespace Qt::StringLiterals;
 
-LoRaWANRulesWindow::LoRaWANRulesWindow(QWidget *parent)
+LoRaWANRulesWindow::LoRaWANRulesWindow(Session &session, QWidget *parent)
     : RuleWindow(
-          parent, ClientWidth, ClientHeight, 1200, LoRaWANRules::DeleteConfirmText,
+          session, parent, ClientWidth, ClientHeight, 1200, LoRaWANRules::DeleteConfirmText,
           {u"PC_LoRa"_s, u"TS_LoRa_Uplink"_s, u"TS_LoRa_Downlink"_s, u"ACG_LoRa_Uplink"_s, u"ACG_LoRa_Downlink"_s})
 {
     setObjectName(u"FLoRa_Set_Access"_s);
@@ -33,14 +32,14 @@ void LoRaWANRulesWindow::Set_Lang()
 
 bool LoRaWANRulesWindow::FormShow()
 {
-    const AppState &state = appState();
-    const LoRaWANContext context = LoRaWANRules::readContext(state.File_ParGen);
+    const Configuration &configuration = m_session.configuration();
+    const LoRaWANContext context = LoRaWANRules::readContext(configuration.parGenFile);
     m_surplus = 0;
     m_rules.open(context);
     if (context.MaxPayloadSize == 0) {
-        messages().warning(tx(PayloadWarningText));
+        messages().warning(m_session.texts.text(PayloadWarningText));
     }
-    m_surplus = m_rules.load(state.File_LoRaWAN_Rules).surplus;
+    m_surplus = m_rules.load(configuration.loRaWANRulesFile).surplus;
     prepareGrids();
     return true;
 }
@@ -48,7 +47,7 @@ bool LoRaWANRulesWindow::FormShow()
 bool LoRaWANRulesWindow::Controllo_dati()
 {
     if (const auto failure = m_rules.check()) {
-        messages().error(failure->message());
+        messages().error(failure->message(m_session.texts));
         return false;
     }
     return true;
@@ -61,10 +60,10 @@ void LoRaWANRulesWindow::Btn_OKClick()
         if (!Controllo_dati()) {
             return;
         }
-        if (m_surplus > 0 && !messages().confirm(surplusWarning(LoRaWANRules::SurplusText, m_surplus))) {
+        if (m_surplus > 0 && !messages().confirm(surplusWarning(m_session.texts, LoRaWANRules::SurplusText, m_surplus))) {
             return;
         }
-        m_rules.save(appState().File_LoRaWAN_Rules);
+        m_rules.save(m_session.configuration().loRaWANRulesFile);
         accept();
     });
 }

@@ -17,7 +17,7 @@ public:
     static constexpr int ClientHeight = 337;
     static constexpr int PayloadWarningText = 1242; // "Warning!! Max Payload Size not Set Up. ..."
 
-    explicit LoRaWANRulesWindow(QWidget *parent = nullptr);
+    explicit LoRaWANRulesWindow(Session &session, QWidget *parent = nullptr);
 
     void Set_Lang() override;
 

@@ -1,6 +1,6 @@
 #include "rules/ui/ModbusRequestsWindow.h"
 
-#include "base/AppState.h"
+#include "base/Session.h"
 #include "common/ui/FlatButton.h"
 #include "common/Messages.h"
 #include "rules/ui/RuleGrid.h"
@@ -9,9 +9,9 @@ namespace ordalis {
 
 using namespace Qt::StringLiterals;
 
-ModbusRequestsWindow::ModbusRequestsWindow(QWidget *parent)
+ModbusRequestsWindow::ModbusRequestsWindow(Session &session, QWidget *parent)
     : RuleWindow(
-          parent, ClientWidth, ClientHeight, 3000, ModbusRequests::DeleteConfirmText,
+          session, parent, ClientWidth, ClientHeight, 3000, ModbusRequests::DeleteConfirmText,
           {u"PageControl1"_s, u"TS_Modbus_Read"_s, u"TS_Modbus_Write"_s, u"ACG_Modbus_Read"_s, u"ACG_Modbus_Write"_s})
 {
     setObjectName(u"FSetAccess"_s);
@@ -23,7 +23,7 @@ ModbusRequestsWindow::ModbusRequestsWindow(QWidget *parent)
     setTables(m_requests.readTable(), m_requests.writeTable());
     // The read grid shows a cell's text as its hint.
     ACG_Modbus_Read->setCellHints(true);
-    connect(Btn_OK, &QPushButton::clicked, this, &ModbusRequestsWindow::bitbtn1Click);
+    connect(Btn_OK, &QPushButton::clicked, this, &ModbusRequestsWindow::Btn_OKClick);
 
     // A system menu and a maximise box, no minimise box; the window grows from its own size.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -41,7 +41,7 @@ bool ModbusRequestsWindow::FormShow()
 {
     m_surplus = 0;
     m_requests.open();
-    m_surplus = m_requests.load(appState().File_Modbus_Rules).surplus;
+    m_surplus = m_requests.load(m_session.configuration().modbusRulesFile).surplus;
     prepareGrids();
     return true;
 }
@@ -49,23 +49,23 @@ bool ModbusRequestsWindow::FormShow()
 bool ModbusRequestsWindow::Controllo_dati()
 {
     if (const auto failure = m_requests.check()) {
-        messages().error(failure->message());
+        messages().error(failure->message(m_session.texts));
         return false;
     }
     return true;
 }
 
-void ModbusRequestsWindow::bitbtn1Click()
+void ModbusRequestsWindow::Btn_OKClick()
 {
     runGuarded([this] {
         commitEdits();
         if (!Controllo_dati()) {
             return;
         }
-        if (m_surplus > 0 && !messages().confirm(surplusWarning(ModbusRequests::SurplusText, m_surplus))) {
+        if (m_surplus > 0 && !messages().confirm(surplusWarning(m_session.texts, ModbusRequests::SurplusText, m_surplus))) {
             return;
         }
-        m_requests.save(appState().File_Modbus_Rules);
+        m_requests.save(m_session.configuration().modbusRulesFile);
         accept();
     });
 }

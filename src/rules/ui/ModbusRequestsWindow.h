@@ -17,7 +17,7 @@ public:
     static constexpr int ClientWidth = 1040;
     static constexpr int ClientHeight = 337;
 
-    explicit ModbusRequestsWindow(QWidget *parent = nullptr);
+    explicit ModbusRequestsWindow(Session &session, QWidget *parent = nullptr);
 
     void Set_Lang() override;
 
@@ -34,7 +34,7 @@ public:
     // The save check: shows the first failure in an error box; true when every enabled request passes.
     bool Controllo_dati();
     // OK: check, warn before requests beyond the tables are lost, save and close.
-    void bitbtn1Click();
+    void Btn_OKClick();
 
     QTabWidget *m_pages = nullptr;
     QWidget *TS_Modbus_Read = nullptr;

@@ -1,6 +1,5 @@
 #include "rules/ui/RuleDelegate.h"
 
-#include "base/AppState.h"
 #include "rules/RuleTable.h"
 
 #include <QApplication>
@@ -138,7 +137,7 @@ bool RuleDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
 
 bool RuleDelegate::eventFilter(QObject *object, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && appState().enable_jump_field_tables) {
+    if (event->type() == QEvent::KeyPress && m_jumpFieldTables) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // The grid moves to the next cell, which writes and closes this editor; the text is

@@ -17,6 +17,9 @@ class RuleDelegate : public QStyledItemDelegate
 public:
     explicit RuleDelegate(QObject *parent = nullptr);
 
+    // With the option on, Enter in an editor writes its text before the grid moves on.
+    void setJumpFieldTables(bool on) { m_jumpFieldTables = on; }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     [[nodiscard]] QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                         const QModelIndex &index) const override;
@@ -37,6 +40,9 @@ protected:
 private:
     [[nodiscard]] static const RuleTable *tableOf(const QModelIndex &index);
     [[nodiscard]] static bool isCheckCell(const QModelIndex &index);
+
+private:
+    bool m_jumpFieldTables = false;
 };
 
 } // namespace ordalis

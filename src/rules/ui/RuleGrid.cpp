@@ -39,6 +39,13 @@ RuleGrid::RuleGrid(QWidget *parent) : QTableView(parent), m_delegate(new RuleDel
     connect(this, &QTableView::clicked, this, &RuleGrid::cellClicked);
 }
 
+void RuleGrid::setOptions(bool jumpFieldTables, bool doubleClickAutoSize)
+{
+    m_jumpFieldTables = jumpFieldTables;
+    m_doubleClickAutoSize = doubleClickAutoSize;
+    m_delegate->setJumpFieldTables(jumpFieldTables);
+}
+
 void RuleGrid::setRuleTable(RuleTable *table)
 {
     if (m_table) {

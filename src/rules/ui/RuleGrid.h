@@ -38,6 +38,12 @@ public:
     // The hint of a cell: its text when cell hints are on, otherwise nothing.
     [[nodiscard]] QString cellHint(const QModelIndex &index) const;
 
+    // The user's grid options: Enter moves to the next field; a double click on a column title fits
+    // the column to its texts.
+    void setOptions(bool jumpFieldTables, bool doubleClickAutoSize);
+    [[nodiscard]] bool jumpFieldTables() const { return m_jumpFieldTables; }
+    [[nodiscard]] bool doubleClickAutoSize() const { return m_doubleClickAutoSize; }
+
     // The width that fits the widest text of `column`, its title included.
     [[nodiscard]] int fittedColumnWidth(int column) const;
 
@@ -54,6 +60,8 @@ private:
     RuleTable *m_table = nullptr;
     RuleDelegate *m_delegate;
     bool m_cellHints = false;
+    bool m_jumpFieldTables = false;
+    bool m_doubleClickAutoSize = false;
 };
 
 } // namespace ordalis

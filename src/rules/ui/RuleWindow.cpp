@@ -1,8 +1,8 @@
 #include "rules/ui/RuleWindow.h"
 
-#include "base/AppState.h"
+#include "base/Maker.h"
 #include "common/ui/FlatButton.h"
-#include "base/Texts.h"
+#include "base/Session.h"
 #include "common/Messages.h"
 #include "rules/RowOperations.h"
 #include "rules/ui/RuleGrid.h"
@@ -22,10 +22,10 @@ constexpr int kButtonLeft = 8;
 constexpr int kButtonGap = 4;
 } // namespace
 
-RuleWindow::RuleWindow(QWidget *parent, int clientWidth, int clientHeight, int firstText, int deleteConfirmText,
-                       const Names &names)
-    : FrameWindow(parent, clientWidth, clientHeight), m_firstText(firstText), m_deleteConfirmText(deleteConfirmText),
-      m_tabs(new QTabWidget(this))
+RuleWindow::RuleWindow(Session &session, QWidget *parent, int clientWidth, int clientHeight, int firstText,
+                       int deleteConfirmText, const Names &names)
+    : FrameWindow(parent, clientWidth, clientHeight), m_session(session), m_firstText(firstText),
+      m_deleteConfirmText(deleteConfirmText), m_tabs(new QTabWidget(this))
 {
     m_tabs->setObjectName(names.tabs);
     const QString pageNames[2] = {names.firstPage, names.secondPage};
@@ -53,8 +53,17 @@ RuleWindow::RuleWindow(QWidget *parent, int clientWidth, int clientHeight, int f
     connect(Btn_CopyRow, &QPushButton::clicked, this, &RuleWindow::Btn_CopyRowClick);
     connect(Btn_PasteRow, &QPushButton::clicked, this, &RuleWindow::Btn_PasteRowClick);
 
-    L_SW_Code->setText(appState().Model_Code);
+    L_SW_Code->setText(QString::fromUtf16(ModelCode));
     m_tabs->setGeometry(0, TitleHeight, clientWidth, clientHeight - TitleHeight - ButtonPanelHeight);
+    applyGridOptions();
+    connect(&m_session, &Session::settingsChanged, this, &RuleWindow::applyGridOptions);
+}
+
+void RuleWindow::applyGridOptions()
+{
+    for (RuleGrid *grid : m_grids) {
+        grid->setOptions(m_session.settings().jumpFieldTables, m_session.settings().doubleClickAutoSize);
+    }
 }
 
 FlatButton *RuleWindow::addButton(const QString &name, int position)
@@ -70,22 +79,24 @@ FlatButton *RuleWindow::addButton(const QString &name, int position)
 
 void RuleWindow::setTables(RuleTable &first, RuleTable &second)
 {
+    first.setTexts(&m_session.texts);
+    second.setTexts(&m_session.texts);
     m_grids[0]->setRuleTable(&first);
     m_grids[1]->setRuleTable(&second);
 }
 
 void RuleWindow::Set_Lang()
 {
-    setWindowTitle(tx(m_firstText));
-    L_SW_Desc->setText(tx(m_firstText + 1));
+    setWindowTitle(m_session.texts.text(m_firstText));
+    L_SW_Desc->setText(m_session.texts.text(m_firstText + 1));
     L_SW_Desc->adjustSize();
     FlatButton *buttons[] = {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow};
     for (int i = 0; i < 6; ++i) {
-        buttons[i]->setText(tx(m_firstText + 2 + i));
-        buttons[i]->setToolTip(tx(m_firstText + 8 + i));
+        buttons[i]->setText(m_session.texts.text(m_firstText + 2 + i));
+        buttons[i]->setToolTip(m_session.texts.text(m_firstText + 8 + i));
     }
-    m_tabs->setTabText(0, tx(m_firstText + 14));
-    m_tabs->setTabText(1, tx(m_firstText + 15));
+    m_tabs->setTabText(0, m_session.texts.text(m_firstText + 14));
+    m_tabs->setTabText(1, m_session.texts.text(m_firstText + 15));
     for (RuleGrid *grid : m_grids) {
         if (grid->ruleTable()) {
             grid->ruleTable()->retranslate();
@@ -128,7 +139,7 @@ void RuleWindow::Btn_DelRowClick()
         RuleGrid *grid = activeGrid();
         grid->commitEdit();
         if (grid->ruleTable()) {
-            deleteRowAsked(*grid->ruleTable(), grid->currentRow(), m_deleteConfirmText);
+            deleteRowAsked(m_session.texts, *grid->ruleTable(), grid->currentRow(), m_deleteConfirmText);
         }
         grid->setFocus();
     });
@@ -153,7 +164,7 @@ void RuleWindow::Btn_CopyRowClick()
         grid->commitEdit();
         const int active = grid == m_grids[1] ? 1 : 0;
         if (grid->ruleTable() && grid->ruleTable()->hasRow(grid->currentRow())) {
-            Copy_Grid_Row(*grid->ruleTable(), grid->currentRow());
+            Copy_Grid_Row(*grid->ruleTable(), grid->currentRow(), m_session.rowClipboard);
             m_copyValid[active] = true;
             m_copyValid[1 - active] = false;
         }
@@ -168,7 +179,8 @@ void RuleWindow::Btn_PasteRowClick()
         grid->commitEdit();
         const int active = grid == m_grids[1] ? 1 : 0;
         if (grid->ruleTable()) {
-            pasteRowAsked(*grid->ruleTable(), grid->currentRow(), m_copyValid[active]);
+            pasteRowAsked(m_session.texts, *grid->ruleTable(), grid->currentRow(), m_session.rowClipboard,
+                          m_copyValid[active]);
         }
         grid->setFocus();
     });

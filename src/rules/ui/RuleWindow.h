@@ -11,6 +11,7 @@ namespace ordalis {
 class FlatButton;
 class RuleGrid;
 class RuleTable;
+class Session;
 
 // The frame both rule editors share: two rule grids on the pages of a tab control, the buttons OK,
 // Cancel, Delete Row, Insert Row, Copy Row and Paste Row, and the copy-valid flag of each grid.
@@ -34,11 +35,12 @@ public:
     static constexpr int ButtonWidth = 110;
     static constexpr int ButtonHeight = 28;
 
-    // `firstText` is the Lang_Texts entry of the caption; the description, the six button captions,
+    // `firstText` is the UI text entry of the caption; the description, the six button captions,
     // the six button hints and the two page titles follow it in that order. `deleteConfirmText` is
-    // the question asked before Delete Row.
-    RuleWindow(QWidget *parent, int clientWidth, int clientHeight, int firstText, int deleteConfirmText,
-               const Names &names);
+    // the question asked before Delete Row. The texts, the grid options and the row clipboard are
+    // those of `session`.
+    RuleWindow(Session &session, QWidget *parent, int clientWidth, int clientHeight, int firstText,
+               int deleteConfirmText, const Names &names);
 
     // Applies the caption, the labels, the button captions and hints, the page titles and the
     // column titles and hints of both grids.
@@ -76,7 +78,12 @@ protected:
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
 
+    Session &m_session;
+
 private:
+    // Gives both grids the user's grid options.
+    void applyGridOptions();
+
     FlatButton *addButton(const QString &name, int position);
 
     int m_firstText;

@@ -1,11 +1,12 @@
 #include "update/ui/UpdateWindow.h"
 
-#include "base/AppState.h"
+#include "base/Maker.h"
+#include "base/Session.h"
 #include "image/Compile.h"
 #include "update/EchoClient.h"
 #include "common/ui/FlatButton.h"
 #include "update/IpAddress.h"
-#include "base/Texts.h"
+#include "common/Paths.h"
 #include "common/Messages.h"
 #include "update/PayloadCheck.h"
 #include "update/PingTest.h"
@@ -39,7 +40,7 @@ constexpr int OctetTop = 23;
 class UpdaterProgress final : public QDialog
 {
 public:
-    explicit UpdaterProgress(QWidget *parent) : QDialog(parent)
+    UpdaterProgress(const Texts &texts, QWidget *parent) : QDialog(parent), m_texts(texts)
     {
         setObjectName(u"F_Updater_Progress"_s);
         applyWindowLook(this);
@@ -57,20 +58,21 @@ public:
 
     void setElapsed(std::int64_t seconds)
     {
-        L_Updater_Progress->setText(QString(tx(1040)).replace(u"%d"_s, QString::number(seconds)));
+        L_Updater_Progress->setText(QString(m_texts.text(1040)).replace(u"%d"_s, QString::number(seconds)));
     }
 
     // The wait cannot be cut short from here: the updater owns the device until it ends.
     void reject() override {}
 
 private:
+    const Texts &m_texts;
     QLabel *L_Updater_Progress = nullptr;
 };
 
 } // namespace
 
-UpdateWindow::UpdateWindow(QWidget *parent)
-    : FrameWindow(parent, ClientWidth, ClientHeight), m_systemEcho(createSystemEchoClient()),
+UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
+    : FrameWindow(parent, ClientWidth, ClientHeight), m_session(session), m_systemEcho(createSystemEchoClient()),
       m_systemResolver(createSystemNameResolver()), m_updaterLimitMs(UpdaterTimeLimitMs)
 {
     setObjectName(u"TFBoot"_s);
@@ -162,39 +164,39 @@ int UpdateWindow::ping_res() const
 
 void UpdateWindow::Set_Lang()
 {
-    setWindowTitle(tx(1002));
-    L_SW_Desc->setText(tx(1003));
+    setWindowTitle(m_session.texts.text(1002));
+    L_SW_Desc->setText(m_session.texts.text(1003));
     L_SW_Desc->adjustSize();
-    L_IP_Address->setText(tx(1006));
+    L_IP_Address->setText(m_session.texts.text(1006));
     L_IP_Address->adjustSize();
-    E_IP1->setToolTip(tx(1021));
-    E_IP2->setToolTip(tx(1022));
-    E_IP3->setToolTip(tx(1023));
-    E_IP4->setToolTip(tx(1024));
-    L_Update_Option->setText(tx(1014));
+    E_IP1->setToolTip(m_session.texts.text(1021));
+    E_IP2->setToolTip(m_session.texts.text(1022));
+    E_IP3->setToolTip(m_session.texts.text(1023));
+    E_IP4->setToolTip(m_session.texts.text(1024));
+    L_Update_Option->setText(m_session.texts.text(1014));
     L_Update_Option->adjustSize();
     const int selected = CB_Update_Options->currentIndex();
     CB_Update_Options->clear();
-    CB_Update_Options->addItems({tx(1015), tx(1016), tx(1017)});
+    CB_Update_Options->addItems({m_session.texts.text(1015), m_session.texts.text(1016), m_session.texts.text(1017)});
     CB_Update_Options->setCurrentIndex(selected < 0 ? 0 : selected);
-    CB_Update_Options->setToolTip(tx(1032));
-    CB_Update_Option_Read_Back->setText(tx(1018));
+    CB_Update_Options->setToolTip(m_session.texts.text(1032));
+    CB_Update_Option_Read_Back->setText(m_session.texts.text(1018));
     CB_Update_Option_Read_Back->adjustSize();
-    CB_Update_Option_Read_Back->setToolTip(tx(1033));
-    Btn_Cancel->setText(tx(1019));
-    Btn_Cancel->setToolTip(tx(1034));
-    Btn_Update->setText(tx(1020));
-    Btn_Update->setToolTip(tx(1035));
+    CB_Update_Option_Read_Back->setToolTip(m_session.texts.text(1033));
+    Btn_Cancel->setText(m_session.texts.text(1019));
+    Btn_Cancel->setToolTip(m_session.texts.text(1034));
+    Btn_Update->setText(m_session.texts.text(1020));
+    Btn_Update->setToolTip(m_session.texts.text(1035));
 }
 
 bool UpdateWindow::FormShow()
 {
-    const AppState &s = appState();
+    const Settings &s = m_session.settings();
     Set_Lang();
-    L_SW_Code->setText(s.Model_Code);
+    L_SW_Code->setText(QString::fromUtf16(ModelCode));
     L_SW_Code->adjustSize();
-    if (!s.Last_IP_Address.isEmpty()) {
-        if (const std::optional<IpParts> parts = Split_IP_Address(s.Last_IP_Address)) {
+    if (!s.lastIpAddress.isEmpty()) {
+        if (const std::optional<IpParts> parts = Split_IP_Address(s.lastIpAddress)) {
             E_IP1->setText((*parts)[0]);
             E_IP2->setText((*parts)[1]);
             E_IP3->setText((*parts)[2]);
@@ -202,8 +204,8 @@ bool UpdateWindow::FormShow()
         }
     }
     CB_Update_Options->setCurrentIndex(
-        s.Update_Option >= 0 && s.Update_Option < CB_Update_Options->count() ? s.Update_Option : 0);
-    CB_Update_Option_Read_Back->setChecked(s.Read_Back);
+        s.updateOption >= 0 && s.updateOption < CB_Update_Options->count() ? s.updateOption : 0);
+    CB_Update_Option_Read_Back->setChecked(s.readBack);
     E_IP1->setFocus();
     return true;
 }
@@ -272,19 +274,20 @@ void UpdateWindow::Btn_UpdateClick()
         }
         if (!answered) {
             if (m_pingTest->ping_res == 2) {
-                messages().warning(tx(1036));
+                messages().warning(m_session.texts.text(1036));
             } else if (m_pingTest->failure == PingFailure::NoPermission) {
-                messages().error(tx(1037) + u'\n' + tx(1039));
+                messages().error(m_session.texts.text(1037) + u'\n' + m_session.texts.text(1039));
             } else {
-                messages().error(tx(1037));
+                messages().error(m_session.texts.text(1037));
             }
             return;
         }
-        AppState &s = appState();
-        s.Last_IP_Address = targetText();
-        s.Update_Option = CB_Update_Options->currentIndex();
-        s.Read_Back = CB_Update_Option_Read_Back->isChecked();
-        Compile_XML_Parameter_New_Boot();
+        Settings s = m_session.settings();
+        s.lastIpAddress = targetText();
+        s.updateOption = CB_Update_Options->currentIndex();
+        s.readBack = CB_Update_Option_Read_Back->isChecked();
+        m_session.setSettings(s);
+        Compile_XML_Parameter_New_Boot(s, m_session.folders, m_session.configuration());
         runUpdater();
     });
     m_busy = false;
@@ -293,12 +296,12 @@ void UpdateWindow::Btn_UpdateClick()
 
 void UpdateWindow::runUpdater()
 {
-    const QString program = joinPath(appState().Dir_Exe, updaterProgramName());
+    const QString program = joinPath(m_session.folders.exe, updaterProgramName());
     std::unique_ptr<UpdaterProgress> progress;
     const LaunchOutcome outcome =
         Start_Program(program, QString(), false, m_updaterLimitMs, [this, &progress](std::int64_t elapsedMs) {
             if (!progress) {
-                progress = std::make_unique<UpdaterProgress>(this);
+                progress = std::make_unique<UpdaterProgress>(m_session.texts, this);
                 progress->show();
             }
             progress->setElapsed(elapsedMs / 1000);
@@ -306,21 +309,21 @@ void UpdateWindow::runUpdater()
         });
     progress.reset();
     if (outcome.result == LaunchResult::NotStarted) {
-        messages().error(tx(1038));
+        messages().error(m_session.texts.text(1038));
     }
 }
 
 void Update_Device(UpdateWindow &boot)
 {
     runGuarded([&boot] {
-        const AppState &s = appState();
-        if (!Check_Config_LoraWAN()) {
-            messages().error(tx(30));
+        const Session &session = boot.session();
+        const Configuration &c = session.configuration();
+        if (!Check_Config_LoraWAN(c)) {
+            messages().error(session.texts.text(30));
             return;
         }
-        const CompiledBanks banks = Compile_Banks(s.File_ParGen, s.File_LoRaWAN_Rules, s.File_Modbus_Rules);
-        Save_Banks(banks, s.Dir_Project);
-        boot.Form_Type = 1;
+        const CompiledBanks banks = Compile_Banks(c.parGenFile, c.loRaWANRulesFile, c.modbusRulesFile);
+        Save_Banks(banks, c.folder);
         boot.showStep();
     });
 }

@@ -17,6 +17,7 @@ namespace ordalis {
 class EchoClient;
 class NameResolver;
 class PingTest;
+class Session;
 struct LaunchOutcome;
 
 // The update window: the converter's IP address and what to update; its update button tests that
@@ -30,13 +31,13 @@ public:
     static constexpr int ClientWidth = 449;
     static constexpr int ClientHeight = 230;
 
-    explicit UpdateWindow(QWidget *parent = nullptr);
+    explicit UpdateWindow(Session &session, QWidget *parent = nullptr);
     ~UpdateWindow() override;
 
     void Set_Lang() override;
 
-    // The window's mode; this model has one, the update over Ethernet (1).
-    int Form_Type = 1;
+    // The session whose configuration and settings the update uses.
+    [[nodiscard]] Session &session() const { return m_session; }
 
     // Result of the last echo of the reachability test: 0 none yet, 1 answered, 2 not answered.
     [[nodiscard]] int ping_res() const;
@@ -83,6 +84,7 @@ private:
     void runUpdater();
     void rebuildPingTest();
 
+    Session &m_session;
     std::unique_ptr<EchoClient> m_systemEcho;
     std::unique_ptr<NameResolver> m_systemResolver;
     EchoClient *m_echo = nullptr;

@@ -1,4 +1,7 @@
-#include "base/AppState.h"
+#include "base/Session.h"
+#include "base/Startup.h"
+#include "common/Paths.h"
+#include "common/ui/FrameWindow.h"
 #include "base/Texts.h"
 #include "base/LanguageFile.h"
 #include "base/Maker.h"
@@ -36,11 +39,9 @@ inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
-using ordalis::appState;
 using ordalis::joinPath;
 using ordalis::MessageKind;
 using ordalis::MainWindow;
-using ordalis::tx;
 
 // Collects the addresses the program asks the system to open.
 class UrlCatcher : public QObject
@@ -58,13 +59,7 @@ namespace {
 class MainWindowTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ordalis::resetAppState(); }
-
-    void TearDown() override
-    {
-        m_window.reset();
-        ordalis::resetAppState();
-    }
+    void TearDown() override { m_window.reset(); }
 
     void writeFile(const QString &relative, const QByteArray &content)
     {
@@ -83,9 +78,13 @@ protected:
                                         "</projectname></lastproj>" + internet + "</Conf_Settings>");
     }
 
+    // Starts the program in the folder as main() does: a new session, then the main window.
     MainWindow &start()
     {
-        m_window = std::make_unique<MainWindow>(m_dir.path());
+        m_window.reset();
+        m_session = std::make_unique<ordalis::Session>();
+        ordalis::Start_Workspace(*m_session, m_dir.path());
+        m_window = std::make_unique<MainWindow>(*m_session);
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         return *m_window;
@@ -109,8 +108,8 @@ protected:
 
     // The configuration labels as the user reads them.
     std::pair<QString, QString> confLabels() { return {label(u"L_Name_Conf"_s), label(u"L_Name_Conf_L2"_s)}; }
-    std::pair<QString, QString> inactiveLabels() { return {tx(9), tx(10)}; }
-    std::pair<QString, QString> activeLabels(const QString &name) { return {tx(11), name}; }
+    std::pair<QString, QString> inactiveLabels() { return {texts().text(9), texts().text(10)}; }
+    std::pair<QString, QString> activeLabels(const QString &name) { return {texts().text(11), name}; }
 
     // Top-level windows other than the main window that are on screen.
     static int otherWindowsShown(QWidget *main)
@@ -124,8 +123,18 @@ protected:
 
     QString projects() const { return m_dir.filePath(u"PROJECTS"_s); }
 
+    ordalis::Session &session() { return *m_session; }
+    const ordalis::Texts &texts() { return m_session->texts; }
+    template <typename Change> void changeSettings(Change change)
+    {
+        ordalis::Settings settings = m_session->settings();
+        change(settings);
+        m_session->setSettings(settings);
+    }
+
     ordalis::MessageRecorder m_messages;
     QTemporaryDir m_dir;
+    std::unique_ptr<ordalis::Session> m_session;
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -190,7 +199,7 @@ TEST_F(MainWindowTest, ControlsStandWhereTheyBelong)
         const char *name;
         int caption;
         int hint;
-    } texts[] = {
+    } buttons[] = {
         {"Btn_New", 15, 22},
         {"Btn_Open", 16, 23},
         {"Btn_Prm_Gen", 20, 24},
@@ -201,13 +210,13 @@ TEST_F(MainWindowTest, ControlsStandWhereTheyBelong)
         {"Btn_Opz", -1, 13},
         {"Btn_Close", -1, 14},
     };
-    for (const auto &t : texts) {
+    for (const auto &t : buttons) {
         const QPushButton *button = control<QPushButton>(&w, QString::fromLatin1(t.name));
         ASSERT_NE(button, nullptr);
         if (t.caption >= 0) {
-            EXPECT_EQ(button->text(), tx(t.caption)) << t.name;
+            EXPECT_EQ(button->text(), texts().text(t.caption)) << t.name;
         }
-        EXPECT_EQ(button->toolTip(), tx(t.hint)) << t.name;
+        EXPECT_EQ(button->toolTip(), texts().text(t.hint)) << t.name;
     }
     // The maker's address stands at 565 unless it would stick out of the window.
     EXPECT_EQ(w.L_Veltrix->y(), 304);
@@ -240,9 +249,7 @@ TEST_F(MainWindowTest, WithoutConfiguration_StepsAnswerText18AndOpenNothing)
         // The name is carried back into the settings unchanged.
         click(&w, u"Btn_Close"_s);
         EXPECT_FALSE(w.isVisible());
-        appState().Name_Project = u"changed"_s;
-        ordalis::Read_Settings();
-        EXPECT_EQ(appState().Name_Project, recorded);
+        EXPECT_EQ(ordalis::Read_Settings(session().settingsFile()).configurationName, recorded);
         m_window.reset();
     }
 }
@@ -269,7 +276,7 @@ TEST_F(MainWindowTest, WithConfiguration_StepsOpenTheirWindows)
         step.window->close();
     }
     click(&w, u"Btn_CreateBin"_s);
-    EXPECT_FALSE(m_messages.texts().contains(tx(18)));
+    EXPECT_FALSE(m_messages.texts().contains(texts().text(18)));
     EXPECT_TRUE(w.updateWindow()->isVisible()) << m_messages.texts().join(u'|').toStdString();
     w.updateWindow()->close();
 }
@@ -293,8 +300,8 @@ TEST_F(MainWindowTest, NewConfiguration_CreatedAndShown)
     const QString folder = joinPath(QDir::toNativeSeparators(projects()), u"Plant A"_s);
     EXPECT_TRUE(QFileInfo(joinPath(folder, u"bin"_s)).isDir());
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
-    EXPECT_EQ(appState().Dir_Project, folder);
-    EXPECT_EQ(appState().File_ParGen, joinPath(folder, u"ParGen.xml"_s));
+    EXPECT_EQ(session().configuration().folder, folder);
+    EXPECT_EQ(session().configuration().parGenFile, joinPath(folder, u"ParGen.xml"_s));
     EXPECT_EQ(confLabels(), activeLabels(u"Plant A"_s));
 
     // Shown again, the field starts empty.
@@ -350,12 +357,12 @@ TEST_P(NewConfigurationRefused, OneMessageAndNothingChanges)
 
     ASSERT_EQ(m_messages.entries.size(), 1u);
     EXPECT_EQ(m_messages.entries.front().kind, MessageKind::Error);
-    EXPECT_EQ(m_messages.last(), tx(c.text));
+    EXPECT_EQ(m_messages.last(), texts().text(c.text));
     EXPECT_TRUE(w.newConfigurationDialog()->isVisible());
     EXPECT_EQ(name->text(), c.typed);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(QDir(projects()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), projectsBefore);
-    EXPECT_EQ(appState().Name_Project, u"Existing"_s);
+    EXPECT_EQ(session().configuration().name, u"Existing"_s);
     EXPECT_EQ(confLabels(), activeLabels(u"Existing"_s));
 
     click(w.newConfigurationDialog(), u"Btn_Cancel"_s);
@@ -384,7 +391,7 @@ TEST_F(MainWindowTest, OpenConfiguration_PreselectsTheActiveOneWhateverItsCase)
     writeSettings(u"beta"_s);
     MainWindow &w = start();
     // The active folder spelt otherwise than on disk, as a case-blind file system allows.
-    appState().Dir_Project = joinPath(appState().Dir_Projects, u"BETA"_s);
+    session().setConfiguration(ordalis::Set_Files(u"beta"_s, joinPath(session().folders.projects, u"BETA"_s)));
 
     click(&w, u"Btn_Open"_s);
     ordalis::OpenConfigurationDialog *dialog = w.openConfigurationDialog();
@@ -401,8 +408,8 @@ TEST_F(MainWindowTest, OpenConfiguration_PreselectsTheActiveOneWhateverItsCase)
     EXPECT_EQ(dialog->Name_Conf, u"beta"_s);
     click(dialog, u"Btn_OK"_s);
 
-    EXPECT_EQ(appState().Name_Project, u"beta"_s);
-    EXPECT_EQ(appState().Dir_Project, joinPath(appState().Dir_Projects, u"beta"_s));
+    EXPECT_EQ(session().configuration().name, u"beta"_s);
+    EXPECT_EQ(session().configuration().folder, joinPath(session().folders.projects, u"beta"_s));
     EXPECT_EQ(confLabels(), activeLabels(u"beta"_s));
 }
 
@@ -422,9 +429,9 @@ TEST_F(MainWindowTest, OpenConfiguration_NoneActive_FirstSelected_ClickChoosesAn
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
     EXPECT_EQ(dialog->Name_Conf, u"Gamma"_s);
     click(dialog, u"Btn_OK"_s);
-    EXPECT_EQ(appState().Name_Project, u"Gamma"_s);
+    EXPECT_EQ(session().configuration().name, u"Gamma"_s);
     EXPECT_EQ(confLabels(), activeLabels(u"Gamma"_s));
-    EXPECT_TRUE(appState().File_LoRaWAN_Rules.endsWith(u"Gamma"_s + QDir::separator() + u"LoRaWAN_SetAccess.xml"_s));
+    EXPECT_TRUE(session().configuration().loRaWANRulesFile.endsWith(u"Gamma"_s + QDir::separator() + u"LoRaWAN_SetAccess.xml"_s));
 }
 
 TEST_F(MainWindowTest, OpenConfiguration_EmptyListAndOk_LeavesNoConfigurationActive)
@@ -439,11 +446,11 @@ TEST_F(MainWindowTest, OpenConfiguration_EmptyListAndOk_LeavesNoConfigurationAct
     EXPECT_EQ(control<QListWidget>(w.openConfigurationDialog(), u"ListBox1"_s)->count(), 0);
     click(w.openConfigurationDialog(), u"Btn_OK"_s);
 
-    EXPECT_FALSE(appState().hasProject());
-    EXPECT_TRUE(appState().Name_Project.isEmpty());
+    EXPECT_FALSE(session().configuration().isActive());
+    EXPECT_TRUE(session().configuration().name.isEmpty());
     EXPECT_EQ(confLabels(), inactiveLabels());
     click(&w, u"Btn_Prm_Gen"_s);
-    EXPECT_EQ(m_messages.last(), tx(18));
+    EXPECT_EQ(m_messages.last(), texts().text(18));
 }
 
 TEST_F(MainWindowTest, CancelChangesNothing)
@@ -452,7 +459,7 @@ TEST_F(MainWindowTest, CancelChangesNothing)
     makeConfiguration(u"Plant B"_s);
     writeSettings(u"Plant A"_s);
     MainWindow &w = start();
-    const QString dirProject = appState().Dir_Project;
+    const QString dirProject = session().configuration().folder;
 
     click(&w, u"Btn_New"_s);
     QTest::keyClicks(control<QLineEdit>(w.newConfigurationDialog(), u"E_New_Proj"_s), u"Plant C"_s);
@@ -464,8 +471,8 @@ TEST_F(MainWindowTest, CancelChangesNothing)
     click(w.openConfigurationDialog(), u"Btn_Cancel"_s);
 
     EXPECT_FALSE(QFileInfo::exists(projects() + u"/Plant C"_s));
-    EXPECT_EQ(appState().Dir_Project, dirProject);
-    EXPECT_EQ(appState().Name_Project, u"Plant A"_s);
+    EXPECT_EQ(session().configuration().folder, dirProject);
+    EXPECT_EQ(session().configuration().name, u"Plant A"_s);
     EXPECT_EQ(confLabels(), activeLabels(u"Plant A"_s));
     EXPECT_EQ(otherWindowsShown(&w), 0);
 }
@@ -476,7 +483,7 @@ TEST_F(MainWindowTest, Closing_WritesTheSettings)
         makeConfiguration(u"Plant A"_s);
         writeSettings(u"Plant A"_s);
         MainWindow &w = start();
-        appState().Last_IP_Address = u"10.0.0.9"_s;
+        changeSettings([&](ordalis::Settings &s) { s.lastIpAddress = u"10.0.0.9"_s; });
         if (byButton) {
             click(&w, u"Btn_Close"_s);
         } else {
@@ -512,7 +519,7 @@ TEST_F(MainWindowTest, GarbageSettings_StartWithDefaults)
     writeFile(u"Ordalis.xml"_s, QByteArray("\x00\x01\xFF\xFE<<<>>>\x80\x81", 12));
     MainWindow &w = start();
     EXPECT_EQ(confLabels(), inactiveLabels());
-    EXPECT_EQ(appState().Last_IP_Address, u"192.168.2.205"_s);
+    EXPECT_EQ(session().settings().lastIpAddress, u"192.168.2.205"_s);
     EXPECT_TRUE(m_messages.entries.empty());
     click(&w, u"Btn_Close"_s);
     QFile file(m_dir.filePath(u"Ordalis.xml"_s));
@@ -529,9 +536,8 @@ TEST_F(MainWindowTest, LanguageChange_NewTextsAndTheNameStays)
                                           "STR15 = Nuova configurazione\r\nSTR22 = Crea una nuova configurazione\r\n"
                                           "STR100 = Crea configurazione\r\n");
     MainWindow &w = start();
-    appState().Language_Name = u"Italiano"_s;
-    ordalis::Load_Language();
-    w.Change_Language();
+    (void)ordalis::Load_Language(session().texts, session().folders.language, u"Italiano"_s);
+    ordalis::announceLanguageChange();
 
     EXPECT_EQ(w.Btn_New->text(), u"Nuova configurazione"_s);
     EXPECT_EQ(w.Btn_New->toolTip(), u"Crea una nuova configurazione"_s);
@@ -554,8 +560,10 @@ TEST_F(MainWindowTest, VersionCheckTimer_FollowsBothInternetOptions)
                                      "</enable_update></lastinternet>");
         MainWindow &w = start();
         EXPECT_EQ(w.Timer_Update->isActive(), c.active) << c.internet << " " << c.update;
-        appState().enable_internet = !c.active;
-        appState().enable_update = !c.active;
+        changeSettings([&](ordalis::Settings &s) {
+            s.internetEnabled = !c.active;
+            s.updateCheckEnabled = !c.active;
+        });
         w.Options_Accepted();
         EXPECT_EQ(w.Timer_Update->isActive(), !c.active) << c.internet << " " << c.update;
         EXPECT_EQ(QFile(m_dir.filePath(u"Ordalis.xml"_s)).open(QIODevice::ReadOnly), true);
@@ -574,7 +582,7 @@ TEST_F(MainWindowTest, Links_OpenTheirAddresses)
 
     w.Show_Update_Link(u"https://www.veltrix.example/download/SW52Q07"_s);
     EXPECT_TRUE(w.LL_Update->isVisible());
-    EXPECT_TRUE(w.LL_Update->text().contains(tx(19)));
+    EXPECT_TRUE(w.LL_Update->text().contains(texts().text(19)));
     QTest::mouseClick(w.LL_Update, Qt::LeftButton, {}, QPoint(4, w.LL_Update->height() / 2));
     QDesktopServices::unsetUrlHandler(u"https"_s);
 

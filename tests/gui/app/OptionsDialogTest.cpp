@@ -1,4 +1,5 @@
-#include "base/AppState.h"
+#include "base/Session.h"
+#include "base/Startup.h"
 #include "base/Texts.h"
 #include "base/LanguageFile.h"
 #include "common/Messages.h"
@@ -45,11 +46,9 @@ inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
-using ordalis::appState;
 using ordalis::MessageKind;
 using ordalis::MainWindow;
 using ordalis::OptionsDialog;
-using ordalis::tx;
 using ordalis::test::VersionServer;
 
 // Collects the addresses the program asks the system to open.
@@ -89,7 +88,6 @@ class Options : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ordalis::resetAppState();
         // No check ever leaves this machine: by default a loopback address where nothing listens.
         ordalis::versionService().host = VersionServer::refusingHost();
         QDir(m_dir.path()).mkpath(u"LANGUAGE"_s);
@@ -100,7 +98,6 @@ protected:
         m_window.reset();
         QDesktopServices::unsetUrlHandler(u"https"_s);
         ordalis::resetVersionService();
-        ordalis::resetAppState();
     }
 
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
@@ -142,9 +139,13 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // Starts the program in the folder as main() does: a new session, then the main window.
     MainWindow &start()
     {
-        m_window = std::make_unique<MainWindow>(m_dir.path());
+        m_window.reset();
+        m_session = std::make_unique<ordalis::Session>();
+        ordalis::Start_Workspace(*m_session, m_dir.path());
+        m_window = std::make_unique<MainWindow>(*m_session);
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         return *m_window;
@@ -196,6 +197,7 @@ protected:
     AddressCatcher m_addresses;
     ordalis::MessageRecorder m_messages;
     QTemporaryDir m_dir;
+    std::unique_ptr<ordalis::Session> m_session;
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -370,7 +372,7 @@ TEST_F(Options, ChoosingALanguageAndAnsweringNo_ChangesNothing)
     writeLanguage(u"English"_s);
     MainWindow &w = start();
     OptionsDialog &d = openOptions();
-    const QStringList textsBefore = appState().Lang_Texts;
+    const QStringList textsBefore = m_session->texts.all();
 
     m_messages.answers = {false};
     click(&d, u"L_L1"_s);
@@ -378,8 +380,8 @@ TEST_F(Options, ChoosingALanguageAndAnsweringNo_ChangesNothing)
     ASSERT_EQ(m_messages.entries.size(), 1u);
     EXPECT_EQ(m_messages.entries.front().kind, MessageKind::Confirmation);
     EXPECT_EQ(m_messages.last(), u"Do you want to change the Language from English to Deutsch?"_s);
-    EXPECT_EQ(appState().Lang_Texts, textsBefore);
-    EXPECT_EQ(appState().Language_Name, u"English"_s);
+    EXPECT_EQ(m_session->texts.all(), textsBefore);
+    EXPECT_EQ(m_session->settings().language, u"English"_s);
     EXPECT_EQ(d.Language_In_Use, u"English"_s);
     EXPECT_EQ(w.Btn_New->text(), u"New Configuration"_s);
     EXPECT_EQ(d.windowTitle(), u"Software Options"_s);
@@ -413,13 +415,13 @@ TEST_F(Options, YesThenCancel_NewTextsForThisRunOnly)
     EXPECT_EQ(text(&d, u"L_Page_Lang"_s), u"Seite 1 / 1"_s);
     EXPECT_EQ(control<QPushButton>(&d, u"Btn_Cancel"_s)->text(), u"Abbrechen"_s);
     // The setting changes only with OK.
-    EXPECT_EQ(appState().Language_Name, u"English"_s);
+    EXPECT_EQ(m_session->settings().language, u"English"_s);
     EXPECT_EQ(settingsFile(), settingsBefore);
 
     click(&d, u"Btn_Cancel"_s);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(w.Btn_New->text(), u"Neue Konfiguration"_s);
-    EXPECT_EQ(appState().Language_Name, u"English"_s);
+    EXPECT_EQ(m_session->settings().language, u"English"_s);
     EXPECT_EQ(settingsFile(), settingsBefore);
 
     // Opened again, the dialog starts from the stored language.
@@ -443,7 +445,7 @@ TEST_F(Options, YesThenOk_TheLanguageIsStored)
     click(&d, u"Btn_OK"_s);
 
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(appState().Language_Name, u"Deutsch"_s);
+    EXPECT_EQ(m_session->settings().language, u"Deutsch"_s);
     EXPECT_TRUE(settingsFile().contains("<lastlang><language>Deutsch</language></lastlang>"));
     EXPECT_EQ(w.Btn_New->text(), u"Neue Konfiguration"_s);
 
@@ -485,7 +487,7 @@ TEST_F(Options, UnreadableLanguageFile_ReportedAndTheLanguageStays)
     EXPECT_EQ(m_messages.entries.back().kind, MessageKind::GeneralError);
     EXPECT_TRUE(m_messages.last().contains(u"Deutsch.lng"_s));
     EXPECT_EQ(d.Language_In_Use, u"English"_s);
-    EXPECT_EQ(appState().Language_Name, u"English"_s);
+    EXPECT_EQ(m_session->settings().language, u"English"_s);
     EXPECT_EQ(w.Btn_New->text(), u"New Configuration"_s);
 }
 
@@ -546,10 +548,10 @@ TEST_F(Options, InternetUntickedAndOk_StopsTheTimerAndStoresTheTicks)
 
     EXPECT_FALSE(d.isVisible());
     EXPECT_FALSE(w.Timer_Update->isActive());
-    EXPECT_FALSE(appState().enable_internet);
-    EXPECT_TRUE(appState().enable_update);
-    EXPECT_TRUE(appState().enable_jump_field_tables);
-    EXPECT_TRUE(appState().Double_Click_Auto_Size);
+    EXPECT_FALSE(m_session->settings().internetEnabled);
+    EXPECT_TRUE(m_session->settings().updateCheckEnabled);
+    EXPECT_TRUE(m_session->settings().jumpFieldTables);
+    EXPECT_TRUE(m_session->settings().doubleClickAutoSize);
     EXPECT_TRUE(settingsFile().contains("<lastinternet><enable_internet>0</enable_internet><enable_update>1"
                                         "</enable_update><enable_jump_field_tables>1</enable_jump_field_tables>"
                                         "<Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet>"));
@@ -572,7 +574,7 @@ TEST_F(Options, BothTickedAndOk_StartsTheTimer_CancelLeavesEverything)
     click(&d, u"CB_Update"_s);
     click(&d, u"Btn_Cancel"_s);
     EXPECT_FALSE(w.Timer_Update->isActive());
-    EXPECT_FALSE(appState().enable_internet);
+    EXPECT_FALSE(m_session->settings().internetEnabled);
     EXPECT_TRUE(settingsFile().isEmpty());
 
     openOptions();
@@ -633,8 +635,8 @@ TEST_P(OptionsManualCheck, ShowsTheLinkOrNoUpdate)
 
     EXPECT_EQ(server.requests.size(), 1);
     ASSERT_TRUE(result->isVisible());
-    EXPECT_EQ(result->text().contains(tx(314)), c.newer) << result->text().toStdString();
-    EXPECT_EQ(result->text() == tx(315), !c.newer) << result->text().toStdString();
+    EXPECT_EQ(result->text().contains(m_session->texts.text(314)), c.newer) << result->text().toStdString();
+    EXPECT_EQ(result->text() == m_session->texts.text(315), !c.newer) << result->text().toStdString();
     EXPECT_TRUE(m_messages.entries.empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     if (c.newer) {
@@ -692,7 +694,7 @@ TEST_F(Options, PeriodicCheck_ShowsOrHidesTheLinkAndWaitsTwoHours)
         EXPECT_EQ(server.requests.size(), 1) << r.name;
         EXPECT_EQ(w.LL_Update->isVisible(), r.linkShown) << r.name;
         if (r.linkShown) {
-            EXPECT_TRUE(w.LL_Update->text().contains(tx(19))) << r.name;
+            EXPECT_TRUE(w.LL_Update->text().contains(m_session->texts.text(19))) << r.name;
             EXPECT_TRUE(w.LL_Update->text().contains(DownloadPage.toString())) << r.name;
         }
         EXPECT_TRUE(w.Timer_Update->isActive()) << r.name;
@@ -738,7 +740,7 @@ TEST_F(Options, PeriodicCheck_WindowClosedWhileTheRequestIsUnderWay)
 std::map<int, QString> everyEntry()
 {
     std::map<int, QString> texts;
-    for (int n = 0; n < ordalis::LangTextCount; ++n) {
+    for (int n = 0; n < ordalis::Texts::Count; ++n) {
         texts[n] = u"\u0166%1"_s.arg(n);
     }
     return texts;
@@ -809,8 +811,8 @@ TEST_F(Options, LanguageSwitch_EveryWindowShowsTheNewTexts)
     OptionsDialog &d = openOptions();
     // Which entries each English text may stand for.
     std::map<QString, std::set<int>> entriesOf;
-    for (int n = 0; n < ordalis::LangTextCount; ++n) {
-        entriesOf[tx(n)].insert(n);
+    for (int n = 0; n < ordalis::Texts::Count; ++n) {
+        entriesOf[m_session->texts.text(n)].insert(n);
     }
     const std::map<QString, QString> before = shownTexts(&w, w.aboutDialog());
     ASSERT_GT(before.size(), 100u);

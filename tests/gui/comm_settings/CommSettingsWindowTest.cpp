@@ -1,6 +1,5 @@
 #include "comm_settings/ui/CommSettingsWindow.h"
 
-#include "base/AppState.h"
 #include "comm_settings/ui/CollapsiblePanel.h"
 #include "comm_settings/CommParams.h"
 #include "comm_settings/DataRates.h"
@@ -34,7 +33,7 @@ class ParGenWindow : public ::testing::Test
 public:
     ParGenWindow() { workspace.openProject(u"Plant"_s); }
 
-    QString file() const { return appState().File_ParGen; }
+    QString file() const { return workspace.configuration().parGenFile; }
 
     // Shows the window for the active configuration; false when it stayed closed.
     bool show()
@@ -69,7 +68,7 @@ public:
 
     test::TestWorkspace workspace;
     MessageRecorder recorder;
-    CommSettingsWindow window;
+    CommSettingsWindow window{workspace.session()};
 };
 
 } // namespace
@@ -459,12 +458,14 @@ TEST_F(ParGenWindow, MalformedFile_ReportsOnce_WindowStaysClosed)
 TEST_F(ParGenWindow, FailedWrite_IsReported_WindowStaysOpen)
 {
     ASSERT_TRUE(show());
-    appState().File_ParGen = QDir(workspace.dir()).filePath(u"missing/ParGen.xml"_s);
+    Configuration elsewhere = workspace.configuration();
+    elsewhere.parGenFile = QDir(workspace.dir()).filePath(u"missing/ParGen.xml"_s);
+    workspace.session().setConfiguration(elsewhere);
     clickOK();
     ASSERT_EQ(recorder.entries.size(), 1u);
     EXPECT_EQ(recorder.entries[0].kind, MessageKind::GeneralError);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_FALSE(QFile::exists(appState().File_ParGen));
+    EXPECT_FALSE(QFile::exists(workspace.configuration().parGenFile));
 }
 
 TEST_F(ParGenWindow, WidthStaysAt460_HeightFollowsTheUser)
@@ -537,11 +538,11 @@ TEST_F(ParGenWindow, PanelsNumberedAndCollapsible)
 TEST_F(ParGenWindow, LanguageChange_RelabelsButKeepsPanelCaptions)
 {
     ASSERT_TRUE(show());
-    appState().Lang_Texts[407] = u"Banda RF"_s;
-    appState().Lang_Texts[408] = u"Seleziona la banda"_s;
-    appState().Lang_Texts[402] = u"Conferma"_s;
-    appState().Lang_Texts[406] = u"LoRaWAN (it)"_s;
-    window.Set_Lang();
+    workspace.session().texts.set(407, u"Banda RF"_s);
+    workspace.session().texts.set(408, u"Seleziona la banda"_s);
+    workspace.session().texts.set(402, u"Conferma"_s);
+    workspace.session().texts.set(406, u"LoRaWAN (it)"_s);
+    announceLanguageChange();
     EXPECT_EQ(label(u"L_LoRa_RF_Band"_s)->text(), u"Banda RF"_s);
     EXPECT_EQ(list(u"CB_LoRa_RF_Band"_s)->toolTip(), u"Seleziona la banda"_s);
     EXPECT_EQ(child<QPushButton>(u"Btn_OK"_s)->text(), u"Conferma"_s);

@@ -20,11 +20,11 @@ using Down = LoRaWANRules::DownlinkColumn;
 class LoRaWANWindow : public RuleWindowFixture<LoRaWANRulesWindow>
 {
 public:
-    QString rulesFile() const { return appState().File_LoRaWAN_Rules; }
+    QString rulesFile() const { return workspace.configuration().loRaWANRulesFile; }
 
     void writeParGen(const QByteArray &fport, const QByteArray &payload)
     {
-        workspace.writeFile(appState().File_ParGen, "<Par_Gen><LoRa_FPort>" + fport +
+        workspace.writeFile(workspace.configuration().parGenFile, "<Par_Gen><LoRa_FPort>" + fport +
                                                         "</LoRa_FPort><LoRa_Payload_Size>" + payload +
                                                         "</LoRa_Payload_Size></Par_Gen>");
     }
@@ -45,7 +45,7 @@ TEST_F(LoRaWANWindow, NoParGen_OpensFixedWithWarning_RowsNumberedFromZero)
     ASSERT_TRUE(show());
     ASSERT_EQ(recorder.entries.size(), 1u);
     EXPECT_EQ(recorder.entries[0].kind, MessageKind::Warning);
-    EXPECT_EQ(recorder.entries[0].text, tx(1242));
+    EXPECT_EQ(recorder.entries[0].text, workspace.texts().text(1242));
 
     EXPECT_EQ(window.windowTitle(), u"Set LoRaWAN Access"_s);
     EXPECT_EQ(child<QLabel>(u"L_SW_Desc"_s)->text(), u"Set LoRaWAN Access"_s);
@@ -62,12 +62,12 @@ TEST_F(LoRaWANWindow, NoParGen_OpensFixedWithWarning_RowsNumberedFromZero)
         QString text;
         QString hint;
     } buttons[] = {
-        {u"Btn_OK"_s, u"OK"_s, tx(1208)},
-        {u"Btn_Cancel"_s, u"Cancel"_s, tx(1209)},
-        {u"Btn_DelRow"_s, u"Delete Row"_s, tx(1210)},
-        {u"Btn_InsRow"_s, u"Insert Row"_s, tx(1211)},
-        {u"Btn_CopyRow"_s, u"Copy Row"_s, tx(1212)},
-        {u"Btn_PasteRow"_s, u"Paste Row"_s, tx(1213)},
+        {u"Btn_OK"_s, u"OK"_s, workspace.texts().text(1208)},
+        {u"Btn_Cancel"_s, u"Cancel"_s, workspace.texts().text(1209)},
+        {u"Btn_DelRow"_s, u"Delete Row"_s, workspace.texts().text(1210)},
+        {u"Btn_InsRow"_s, u"Insert Row"_s, workspace.texts().text(1211)},
+        {u"Btn_CopyRow"_s, u"Copy Row"_s, workspace.texts().text(1212)},
+        {u"Btn_PasteRow"_s, u"Paste Row"_s, workspace.texts().text(1213)},
     };
     int left = -1;
     for (const auto &b : buttons) {
@@ -93,7 +93,7 @@ TEST_F(LoRaWANWindow, NoParGen_OpensFixedWithWarning_RowsNumberedFromZero)
     // Column titles, widths and the prepared hints shown over the titles.
     QHeaderView *header = uplink()->horizontalHeader();
     EXPECT_EQ(header->model()->headerData(Up::UpTime, Qt::Horizontal).toString(), u"Time (s)"_s);
-    EXPECT_EQ(header->model()->headerData(Up::UpStartByte, Qt::Horizontal, Qt::ToolTipRole).toString(), tx(1226));
+    EXPECT_EQ(header->model()->headerData(Up::UpStartByte, Qt::Horizontal, Qt::ToolTipRole).toString(), workspace.texts().text(1226));
     EXPECT_EQ(uplink()->columnWidth(Up::UpMnemonic), 280);
     EXPECT_EQ(downlink()->columnWidth(Down::DownMnemonic), 550);
 }
@@ -416,7 +416,7 @@ class LoRaWANJump : public LoRaWANWindow, public ::testing::WithParamInterface<J
 TEST_P(LoRaWANJump, EnterMovesToNextShownCell)
 {
     const JumpCase &c = GetParam();
-    appState().enable_jump_field_tables = c.option;
+    workspace.changeSettings([&](Settings &s) { s.jumpFieldTables = c.option; });
     writeParGen(c.fport, "51");
     ASSERT_TRUE(show());
     uplink()->setCurrentCell(c.row, c.column);
@@ -438,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoRaWANJump,
 
 TEST_F(LoRaWANWindow, EnterWhileEditing_CommitsAndMoves)
 {
-    appState().enable_jump_field_tables = true;
+    workspace.changeSettings([&](Settings &s) { s.jumpFieldTables = true; });
     writeParGen("Fixed", "51");
     ASSERT_TRUE(show());
     typeCell(uplink(), 255, Up::UpMnemonic, u"last"_s);
@@ -469,7 +469,7 @@ TEST_F(LoRaWANWindow, HeaderDoubleClick_FitsColumnOnlyWithOption)
     QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(divider, header->height() / 2));
     EXPECT_EQ(uplink()->columnWidth(Up::UpMnemonic), 280);
 
-    appState().Double_Click_Auto_Size = true;
+    workspace.changeSettings([&](Settings &s) { s.doubleClickAutoSize = true; });
     doubleClick(Up::UpMnemonic);
     const int textWidth = uplink()->fontMetrics().horizontalAdvance(longText);
     EXPECT_GE(uplink()->columnWidth(Up::UpMnemonic), textWidth);
@@ -525,7 +525,7 @@ TEST_P(LoRaWANBroken, LoadError_WindowStaysClosed_FileUntouched)
 {
     const BrokenCase &c = GetParam();
     if (c.brokenParGen) {
-        workspace.writeFile(appState().File_ParGen, "<Par_Gen><LoRa_FPort>Fixed</LoRa_FPort>");
+        workspace.writeFile(workspace.configuration().parGenFile, "<Par_Gen><LoRa_FPort>Fixed</LoRa_FPort>");
     } else {
         writeParGen("Fixed", "51");
     }
@@ -594,10 +594,10 @@ TEST_F(LoRaWANWindow, LongText_KeptWhole)
 TEST_F(LoRaWANWindow, LanguageChange_RetitlesWindowAndColumns)
 {
     ASSERT_TRUE(show());
-    appState().Lang_Texts[1200] = u"Regole LoRaWAN"_s;
-    appState().Lang_Texts[1218] = u"Byte iniziale"_s;
-    appState().Lang_Texts[1215] = u"Discesa"_s;
-    window.Set_Lang();
+    workspace.session().texts.set(1200, u"Regole LoRaWAN"_s);
+    workspace.session().texts.set(1218, u"Byte iniziale"_s);
+    workspace.session().texts.set(1215, u"Discesa"_s);
+    announceLanguageChange();
     EXPECT_EQ(window.windowTitle(), u"Regole LoRaWAN"_s);
     EXPECT_EQ(uplink()->horizontalHeader()->model()->headerData(Up::UpStartByte, Qt::Horizontal).toString(),
               u"Byte iniziale"_s);

@@ -27,7 +27,7 @@ constexpr const char *kGoodWrite = R"(Enable="Y" Slave_ID="1" Type="Holding Regi
 class ModbusWindow : public RuleWindowFixture<ModbusRequestsWindow>
 {
 public:
-    QString requestsFile() const { return appState().File_Modbus_Rules; }
+    QString requestsFile() const { return workspace.configuration().modbusRulesFile; }
 
     void writeRequests(const std::vector<const char *> &read, const std::vector<const char *> &write)
     {
@@ -51,7 +51,7 @@ TEST_F(ModbusWindow, Opening_512RowsNumberedFromOne_ReadPageFirst)
     EXPECT_EQ(tabs->currentWidget(), child<QWidget>(u"TS_Modbus_Read"_s));
     EXPECT_EQ(tabs->tabText(0), u"Modbus Read"_s);
     EXPECT_EQ(tabs->tabText(1), u"Modbus Write"_s);
-    EXPECT_EQ(child<QPushButton>(u"Btn_OK"_s)->toolTip(), tx(3008));
+    EXPECT_EQ(child<QPushButton>(u"Btn_OK"_s)->toolTip(), workspace.texts().text(3008));
     EXPECT_EQ(child<QPushButton>(u"Btn_PasteRow"_s)->text(), u"Paste Row"_s);
     EXPECT_EQ(window.NByte_IN(), 1500);
     EXPECT_EQ(window.NByte_OUT(), 1500);
@@ -65,7 +65,7 @@ TEST_F(ModbusWindow, Opening_512RowsNumberedFromOne_ReadPageFirst)
     EXPECT_EQ(readGrid()->horizontalHeader()->model()->headerData(R::ReadSwapWord, Qt::Horizontal).toString(),
               u"SwapWord"_s);
     EXPECT_EQ(readGrid()->horizontalHeader()->model()->headerData(R::ReadPosition, Qt::Horizontal, Qt::ToolTipRole),
-              tx(3050));
+              workspace.texts().text(3050));
     EXPECT_EQ(readGrid()->columnWidth(R::ReadType), 115);
     EXPECT_EQ(writeGrid()->columnWidth(W::WriteMnemonic), 113);
 }
@@ -335,7 +335,7 @@ TEST_F(ModbusWindow, ReadGrid_ShowsCellTextAsHint)
     EXPECT_EQ(read->cellHint(read->model()->index(0, 0)), u"1"_s);
     EXPECT_EQ(writeGrid()->cellHint(writeGrid()->model()->index(0, W::WriteMnemonic)), QString());
     // Header hints of both grids come from the prepared lists.
-    EXPECT_EQ(writeGrid()->model()->headerData(W::WriteOnCMD, Qt::Horizontal, Qt::ToolTipRole).toString(), tx(3062));
+    EXPECT_EQ(writeGrid()->model()->headerData(W::WriteOnCMD, Qt::Horizontal, Qt::ToolTipRole).toString(), workspace.texts().text(3062));
 }
 
 TEST_F(ModbusWindow, Maximisable_GridsFollowTheSize)

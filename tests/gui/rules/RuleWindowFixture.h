@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/AppState.h"
 #include "common/Messages.h"
 #include "rules/ui/RuleGrid.h"
 #include "rules/RuleTable.h"
@@ -102,7 +101,7 @@ public:
 
     TestWorkspace workspace;
     MessageRecorder recorder;
-    W window;
+    W window{workspace.session()};
 };
 
 } // namespace ordalis::test

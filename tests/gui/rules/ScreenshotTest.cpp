@@ -45,10 +45,10 @@ TEST_F(RuleWindowPictures, LoRaWANRules)
         GTEST_SKIP() << "set ORDALIS_SCREENSHOT_DIR to write the pictures";
     }
     workspace.writeFile(
-        appState().File_ParGen,
+        workspace.configuration().parGenFile,
         "<Par_Gen><LoRa_FPort>Variable</LoRa_FPort><LoRa_Payload_Size>51</LoRa_Payload_Size></Par_Gen>");
     workspace.writeFile(
-        appState().File_LoRaWAN_Rules,
+        workspace.configuration().loRaWANRulesFile,
         "<LoRaWAN_Set_Access><LoRaWAN_Uplink>"
         R"(<row Enable="Y" StartByte="0" NumByte="8" OnChange="Y" OnCMD="N" OnTimer="Y" Time="900" FPort="2" Mnemonic="Boiler temperatures"/>)"
         R"(<row Enable="Y" StartByte="8" NumByte="4" OnChange="Y" OnCMD="Y" OnTimer="N" Time="" FPort="3" Mnemonic="Pump states"/>)"
@@ -57,7 +57,7 @@ TEST_F(RuleWindowPictures, LoRaWANRules)
         "</LoRaWAN_Uplink><LoRaWAN_Downlink>"
         R"(<row Enable="Y" StartByte="100" NumByte="2" FPort="10" Mnemonic="Set points"/>)"
         "</LoRaWAN_Downlink></LoRaWAN_Set_Access><!--SW_VERSION = 1.002-->");
-    LoRaWANRulesWindow window;
+    LoRaWANRulesWindow window(workspace.session());
     grab(window, u"lorawan-rules.png"_s);
 }
 
@@ -67,7 +67,7 @@ TEST_F(RuleWindowPictures, ModbusRequests)
         GTEST_SKIP() << "set ORDALIS_SCREENSHOT_DIR to write the pictures";
     }
     workspace.writeFile(
-        appState().File_Modbus_Rules,
+        workspace.configuration().modbusRulesFile,
         "<EtherNetIP_to_Modbus><Modbus_Read>"
         R"(<row Enable="Y" Slave_ID="1" Type="Holding Register" Address="100" NPoint="4" PollTime="1000" MaxError="3" Position="0" Bit="" Swap="N" SwapWord="N" Index_Topic="" Mnemonic="Boiler temperatures"/>)"
         R"(<row Enable="Y" Slave_ID="1" Type="Coil Status" Address="0" NPoint="16" PollTime="500" MaxError="3" Position="8" Bit="0" Swap="N" SwapWord="N" Index_Topic="" Mnemonic="Pump states"/>)"
@@ -76,7 +76,7 @@ TEST_F(RuleWindowPictures, ModbusRequests)
         "</Modbus_Read><Modbus_Write>"
         R"(<row Enable="Y" Slave_ID="1" Type="Holding Register" Address="200" NPoint="1" PollTime="0" OnChange="Y" OnCMD="N" MaxError="0" Position="100" Bit="" Swap="N" SwapWord="N" Mnemonic="Set point"/>)"
         "</Modbus_Write></EtherNetIP_to_Modbus><!--SW_VERSION = 1.002-->");
-    ModbusRequestsWindow window;
+    ModbusRequestsWindow window(workspace.session());
     grab(window, u"modbus-requests.png"_s);
 }
 

@@ -1,6 +1,6 @@
 #include "update/ui/UpdateWindow.h"
 
-#include "base/AppState.h"
+#include "common/Paths.h"
 #include "image/Compile.h"
 #include "EchoFakes.h"
 #include "base/Texts.h"
@@ -58,8 +58,8 @@ protected:
     void SetUp() override
     {
         ws.openProject(u"Plant"_s);
-        appState().Last_IP_Address = u"127.0.0.1"_s;
-        boot = std::make_unique<UpdateWindow>();
+        ws.changeSettings([&](Settings &s) { s.lastIpAddress = u"127.0.0.1"_s; });
+        boot = std::make_unique<UpdateWindow>(ws.session());
         boot->setEchoServices(&echo, &resolver, clock.function());
         boot->setUpdaterTimeLimit(60000);
     }
@@ -178,28 +178,28 @@ TEST_F(BootWindow, TextsAreAppliedAtEveryShowing)
     };
     for (int round = 0; round < 2; ++round) {
         boot->showStep();
-        EXPECT_EQ(boot->windowTitle(), tx(1002));
-        EXPECT_EQ(boot->L_SW_Desc->text(), tx(1003));
+        EXPECT_EQ(boot->windowTitle(), ws.texts().text(1002));
+        EXPECT_EQ(boot->L_SW_Desc->text(), ws.texts().text(1003));
         EXPECT_EQ(boot->L_SW_Code->text(), u"SW52Q07"_s);
         for (const TextCase &c : cases) {
             const QWidget *widget = child<QWidget>(QString::fromLatin1(c.name));
             if (c.text) {
-                EXPECT_EQ(widget->property("text").toString(), tx(c.text)) << c.name;
+                EXPECT_EQ(widget->property("text").toString(), ws.texts().text(c.text)) << c.name;
             }
             if (c.toolTip) {
-                EXPECT_EQ(widget->toolTip(), tx(c.toolTip)) << c.name;
+                EXPECT_EQ(widget->toolTip(), ws.texts().text(c.toolTip)) << c.name;
             }
         }
         const auto *options = child<QComboBox>(u"CB_Update_Options"_s);
         ASSERT_EQ(options->count(), 3);
-        EXPECT_EQ(options->itemText(0), tx(1015));
-        EXPECT_EQ(options->itemText(1), tx(1016));
-        EXPECT_EQ(options->itemText(2), tx(1017));
+        EXPECT_EQ(options->itemText(0), ws.texts().text(1015));
+        EXPECT_EQ(options->itemText(1), ws.texts().text(1016));
+        EXPECT_EQ(options->itemText(2), ws.texts().text(1017));
         boot->hide();
         // Another language between two showings.
         for (int n : {1002, 1003, 1006, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1032, 1033,
                       1034, 1035}) {
-            appState().Lang_Texts[n] = u"Testo %1"_s.arg(n);
+            ws.session().texts.set(n, u"Testo %1"_s.arg(n));
         }
     }
 }
@@ -219,7 +219,7 @@ TEST_P(BootAddressCases, FormShowFillsTheFieldsFromTheLastAddress)
 {
     const AddressCase &c = GetParam();
     setFields(u"9"_s, u"8"_s, u"7"_s, u"6"_s);
-    appState().Last_IP_Address = c.lastAddress;
+    ws.changeSettings([&](Settings &s) { s.lastIpAddress = c.lastAddress; });
     boot->showStep();
     EXPECT_EQ(fields(), c.fields);
 }
@@ -235,9 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BootWindow, FormShowRestoresTheOptionsAndFocusesTheFirstField)
 {
-    AppState &s = appState();
-    s.Update_Option = 2;
-    s.Read_Back = false;
+    ws.changeSettings([](Settings &s) {
+        s.updateOption = 2;
+        s.readBack = false;
+    });
     boot->showStep();
     EXPECT_EQ(child<QComboBox>(u"CB_Update_Options"_s)->currentIndex(), 2);
     EXPECT_FALSE(child<QCheckBox>(u"CB_Update_Option_Read_Back"_s)->isChecked());
@@ -246,8 +247,10 @@ TEST_F(BootWindow, FormShowRestoresTheOptionsAndFocusesTheFirstField)
     child<QLineEdit>(u"E_IP3"_s)->setFocus();
     child<QComboBox>(u"CB_Update_Options"_s)->setCurrentIndex(0);
     boot->hide();
-    s.Update_Option = 1;
-    s.Read_Back = true;
+    ws.changeSettings([](Settings &s) {
+        s.updateOption = 1;
+        s.readBack = true;
+    });
     boot->showStep();
     EXPECT_EQ(child<QComboBox>(u"CB_Update_Options"_s)->currentIndex(), 1);
     EXPECT_TRUE(child<QCheckBox>(u"CB_Update_Option_Read_Back"_s)->isChecked());
@@ -290,10 +293,10 @@ TEST_F(BootWindow, AnsweredTestStoresTheChoicesWritesTheJobAndRunsTheUpdater)
     EXPECT_EQ(echo.targets.size(), 2u);
     EXPECT_EQ(echo.data[0], QByteArray("127.0.0.1"));
     EXPECT_EQ(boot->ping_res(), 1);
-    const AppState &s = appState();
-    EXPECT_EQ(s.Last_IP_Address, u"127.0.0.1"_s);
-    EXPECT_EQ(s.Update_Option, 2);
-    EXPECT_FALSE(s.Read_Back);
+    const Settings &s = ws.session().settings();
+    EXPECT_EQ(s.lastIpAddress, u"127.0.0.1"_s);
+    EXPECT_EQ(s.updateOption, 2);
+    EXPECT_FALSE(s.readBack);
     EXPECT_EQ(operationsInJob(ws), 2);
     EXPECT_EQ(TestWorkspace::readFile(QDir(ws.dir()).filePath(u"updater-ran"_s)).trimmed(), QByteArray("0"));
     EXPECT_TRUE(boot->isVisible()) << "the window stays open after the update";
@@ -330,8 +333,7 @@ TEST_P(BootFailedTest, ReportsAndStoresNothing)
     echo.thereafter = c.reply;
     echo.failFrom = c.failFrom;
     echo.failure = c.failure;
-    AppState &s = appState();
-    s.Last_IP_Address = u"10.0.0.7"_s;
+    ws.changeSettings([](Settings &s) { s.lastIpAddress = u"10.0.0.7"_s; });
     boot->showStep();
     setFields(c.fields[0], c.fields[1], c.fields[2], c.fields[3]);
     child<QComboBox>(u"CB_Update_Options"_s)->setCurrentIndex(1);
@@ -339,13 +341,13 @@ TEST_P(BootFailedTest, ReportsAndStoresNothing)
 
     QStringList expected;
     for (int n : c.texts) {
-        expected << tx(n);
+        expected << ws.texts().text(n);
     }
     ASSERT_EQ(recorder.entries.size(), 1u);
     EXPECT_EQ(recorder.entries[0].kind, c.kind);
     EXPECT_EQ(recorder.entries[0].text, expected.join(u'\n'));
-    EXPECT_EQ(s.Last_IP_Address, u"10.0.0.7"_s);
-    EXPECT_EQ(s.Update_Option, 0);
+    EXPECT_EQ(ws.session().settings().lastIpAddress, u"10.0.0.7"_s);
+    EXPECT_EQ(ws.session().settings().updateOption, 0);
     EXPECT_FALSE(QFileInfo::exists(jobPath()));
     EXPECT_TRUE(boot->isVisible());
     EXPECT_TRUE(child<QPushButton>(u"Btn_Update"_s)->isEnabled());
@@ -391,7 +393,7 @@ TEST_F(BootWindow, MissingUpdaterIsReportedAfterTheJobIsWritten)
     clickUpdate();
     ASSERT_EQ(recorder.entries.size(), 1u);
     EXPECT_EQ(recorder.entries[0].kind, MessageKind::Error);
-    EXPECT_EQ(recorder.entries[0].text, tx(1038));
+    EXPECT_EQ(recorder.entries[0].text, ws.texts().text(1038));
     EXPECT_EQ(operationsInJob(ws), 3);
     EXPECT_TRUE(boot->isVisible());
 }
@@ -432,7 +434,7 @@ TEST_F(BootWindow, CancelDuringTheTestStopsIt)
     EXPECT_TRUE(recorder.entries.empty()) << recorder.last().toStdString();
     EXPECT_EQ(echo.targets.size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(jobPath()));
-    EXPECT_EQ(appState().Update_Option, 0);
+    EXPECT_EQ(ws.session().settings().updateOption, 0);
 }
 
 #ifndef Q_OS_WIN
@@ -498,16 +500,16 @@ class UpdateCommand : public BootWindow
 protected:
     void writeConfiguration(const QByteArray &uplinkRows = R"(<row Enable="Y" StartByte="0" NumByte="49"/>)")
     {
-        const AppState &s = appState();
-        ws.writeFile(s.File_ParGen, "<Par_Gen><LoRa_Payload_Size>51</LoRa_Payload_Size></Par_Gen>");
-        ws.writeFile(s.File_LoRaWAN_Rules, "<LoRaWAN_Set_Access><LoRaWAN_Uplink>" + uplinkRows +
+        const Configuration &s = ws.configuration();
+        ws.writeFile(s.parGenFile, "<Par_Gen><LoRa_Payload_Size>51</LoRa_Payload_Size></Par_Gen>");
+        ws.writeFile(s.loRaWANRulesFile, "<LoRaWAN_Set_Access><LoRaWAN_Uplink>" + uplinkRows +
                                                "</LoRaWAN_Uplink><LoRaWAN_Downlink/></LoRaWAN_Set_Access>");
-        ws.writeFile(s.File_Modbus_Rules, "<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write/></EtherNetIP_to_Modbus>");
+        ws.writeFile(s.modbusRulesFile, "<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write/></EtherNetIP_to_Modbus>");
     }
 
     [[nodiscard]] QString bank(int n) const
     {
-        return QDir(appState().Dir_Project).filePath(u"bin/bank%1.bin"_s.arg(n));
+        return QDir(ws.configuration().folder).filePath(u"bin/bank%1.bin"_s.arg(n));
     }
 };
 
@@ -517,7 +519,7 @@ TEST_F(UpdateCommand, PayloadTooLargeStopsBeforeCompiling)
     Update_Device(*boot);
     ASSERT_EQ(recorder.entries.size(), 1u);
     EXPECT_EQ(recorder.entries[0].kind, MessageKind::Error);
-    EXPECT_EQ(recorder.entries[0].text, tx(30));
+    EXPECT_EQ(recorder.entries[0].text, ws.texts().text(30));
     EXPECT_FALSE(boot->isVisible());
     EXPECT_FALSE(QFileInfo::exists(bank(1)));
 }
@@ -525,7 +527,7 @@ TEST_F(UpdateCommand, PayloadTooLargeStopsBeforeCompiling)
 TEST_F(UpdateCommand, UnreadableFileEndsTheCommandWithItsError)
 {
     writeConfiguration();
-    ws.writeFile(appState().File_ParGen, "<Par_Gen><LoRa_Payload_Size>");
+    ws.writeFile(ws.configuration().parGenFile, "<Par_Gen><LoRa_Payload_Size>");
     Update_Device(*boot);
     ASSERT_EQ(recorder.entries.size(), 1u);
     EXPECT_EQ(recorder.entries[0].kind, MessageKind::GeneralError);
@@ -537,7 +539,7 @@ TEST_F(UpdateCommand, UnreadableFileEndsTheCommandWithItsError)
 TEST_F(UpdateCommand, ImagesThatCannotBeSavedEndTheCommand)
 {
     writeConfiguration();
-    const QString bin = QDir(appState().Dir_Project).filePath(u"bin"_s);
+    const QString bin = QDir(ws.configuration().folder).filePath(u"bin"_s);
     QDir(bin).removeRecursively();
     ws.writeFile(bin, "not a folder");
     Update_Device(*boot);
@@ -549,11 +551,9 @@ TEST_F(UpdateCommand, ImagesThatCannotBeSavedEndTheCommand)
 TEST_F(UpdateCommand, GoodConfigurationOpensTheWindowWithFreshImages)
 {
     writeConfiguration();
-    boot->Form_Type = 0;
     Update_Device(*boot);
     EXPECT_TRUE(recorder.entries.empty()) << recorder.last().toStdString();
     EXPECT_TRUE(boot->isVisible());
-    EXPECT_EQ(boot->Form_Type, 1);
     EXPECT_EQ(QFileInfo(bank(1)).size(), 2048);
     EXPECT_EQ(QFileInfo(bank(2)).size(), 40960);
 }
@@ -585,11 +585,11 @@ TEST_F(UpdateCommand, EndToEndThroughTheStandInUpdater)
     EXPECT_TRUE(recorder.entries.empty()) << recorder.last().toStdString();
 
     const QString log = QString::fromUtf8(TestWorkspace::readFile(logPath));
-    const AppState &s = appState();
+    const WorkspaceFolders &s = ws.session().folders;
     const QStringList expected = {
         u"Device 127.0.0.1, 3 operations"_s,
         u"Operation 1: file %1, start address 0x8000, bank type 1, read back 1"_s.arg(
-            joinPath(s.Dir_Master, u"Sim52Q07.sim"_s)),
+            joinPath(s.master, u"Sim52Q07.sim"_s)),
         u"Operation 2: file %1, start address 0x07000, bank type 2, read back 1"_s.arg(
             QDir::toNativeSeparators(bank(1))),
         u"Operation 3: file %1, start address 0x80000, bank type 2, read back 1"_s.arg(
@@ -600,7 +600,8 @@ TEST_F(UpdateCommand, EndToEndThroughTheStandInUpdater)
         EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\nlog:\n" << log.toStdString();
     }
     // The files the updater took are the images of this configuration.
-    const CompiledBanks banks = Compile_Banks(s.File_ParGen, s.File_LoRaWAN_Rules, s.File_Modbus_Rules);
+    const CompiledBanks banks = Compile_Banks(ws.configuration().parGenFile, ws.configuration().loRaWANRulesFile,
+                                              ws.configuration().modbusRulesFile);
     EXPECT_EQ(TestWorkspace::readFile(bank(1)), banks.bank1);
     EXPECT_EQ(TestWorkspace::readFile(bank(2)), banks.bank2);
 }
