@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-// Every test program runs inside a QApplication on the offscreen platform, so window tests need no display.
+// The window test programs run inside a QApplication on the offscreen platform, so they need no display.
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

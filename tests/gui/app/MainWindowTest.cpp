@@ -1,3 +1,4 @@
+#include "FindControl.h"
 #include "base/Session.h"
 #include "base/Startup.h"
 #include "common/Paths.h"
@@ -32,6 +33,7 @@
 
 #include <memory>
 
+using ordalis::test::findControl;
 using namespace Qt::StringLiterals;
 
 // Readable QString values in failure messages.
@@ -90,21 +92,14 @@ protected:
         return *m_window;
     }
 
-    template <typename T> T *control(QWidget *window, const QString &name)
-    {
-        T *widget = window->findChild<T *>(name);
-        EXPECT_NE(widget, nullptr) << name.toStdString();
-        return widget;
-    }
-
     void click(QWidget *window, const QString &name)
     {
-        QPushButton *button = control<QPushButton>(window, name);
+        QPushButton *button = findControl<QPushButton>(window, name);
         ASSERT_TRUE(button && button->isVisible()) << name.toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    QString label(const QString &name) { return control<QLabel>(m_window.get(), name)->text(); }
+    QString label(const QString &name) { return findControl<QLabel>(m_window.get(), name)->text(); }
 
     // The configuration labels as the user reads them.
     std::pair<QString, QString> confLabels() { return {label(u"L_Name_Conf"_s), label(u"L_Name_Conf_L2"_s)}; }
@@ -184,7 +179,7 @@ TEST_F(MainWindowTest, ControlsStandWhereTheyBelong)
         {"Bevel_Line", {10, 339, 674, 1}},
     };
     for (const auto &c : cases) {
-        const QWidget *widget = control<QWidget>(&w, QString::fromLatin1(c.name));
+        const QWidget *widget = findControl<QWidget>(&w, QString::fromLatin1(c.name));
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->pos(), c.geometry.topLeft()) << c.name;
         if (c.geometry.width() > 0) {
@@ -211,7 +206,7 @@ TEST_F(MainWindowTest, ControlsStandWhereTheyBelong)
         {"Btn_Close", -1, 14},
     };
     for (const auto &t : buttons) {
-        const QPushButton *button = control<QPushButton>(&w, QString::fromLatin1(t.name));
+        const QPushButton *button = findControl<QPushButton>(&w, QString::fromLatin1(t.name));
         ASSERT_NE(button, nullptr);
         if (t.caption >= 0) {
             EXPECT_EQ(button->text(), texts().text(t.caption)) << t.name;
@@ -290,7 +285,7 @@ TEST_F(MainWindowTest, NewConfiguration_CreatedAndShown)
     EXPECT_TRUE(dialog->isModal());
     EXPECT_EQ(dialog->windowTitle(), u"Create New Configuration"_s);
     EXPECT_EQ(dialog->size(), QSize(331, 162));
-    QLineEdit *name = control<QLineEdit>(dialog, u"E_New_Proj"_s);
+    QLineEdit *name = findControl<QLineEdit>(dialog, u"E_New_Proj"_s);
     EXPECT_TRUE(name->text().isEmpty());
     QTest::keyClicks(name, u"Plant A"_s);
     click(dialog, u"Btn_OK"_s);
@@ -315,7 +310,7 @@ TEST_F(MainWindowTest, NewConfiguration_EnterActsAsOk)
 {
     MainWindow &w = start();
     click(&w, u"Btn_New"_s);
-    QLineEdit *name = control<QLineEdit>(w.newConfigurationDialog(), u"E_New_Proj"_s);
+    QLineEdit *name = findControl<QLineEdit>(w.newConfigurationDialog(), u"E_New_Proj"_s);
     QTest::keyClicks(name, u"Plant B"_s);
     QTest::keyClick(name, Qt::Key_Return);
     EXPECT_FALSE(w.newConfigurationDialog()->isVisible());
@@ -347,7 +342,7 @@ TEST_P(NewConfigurationRefused, OneMessageAndNothingChanges)
     const QStringList projectsBefore = QDir(projects()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     click(&w, u"Btn_New"_s);
-    QLineEdit *name = control<QLineEdit>(w.newConfigurationDialog(), u"E_New_Proj"_s);
+    QLineEdit *name = findControl<QLineEdit>(w.newConfigurationDialog(), u"E_New_Proj"_s);
     QTest::keyClicks(name, c.typed);
     if (byEnter) {
         QTest::keyClick(name, Qt::Key_Enter);
@@ -397,7 +392,7 @@ TEST_F(MainWindowTest, OpenConfiguration_PreselectsTheActiveOneWhateverItsCase)
     ordalis::OpenConfigurationDialog *dialog = w.openConfigurationDialog();
     ASSERT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->size(), QSize(377, 351));
-    QListWidget *list = control<QListWidget>(dialog, u"ListBox1"_s);
+    QListWidget *list = findControl<QListWidget>(dialog, u"ListBox1"_s);
     QStringList shown;
     for (int i = 0; i < list->count(); ++i) {
         shown << list->item(i)->text();
@@ -421,7 +416,7 @@ TEST_F(MainWindowTest, OpenConfiguration_NoneActive_FirstSelected_ClickChoosesAn
     MainWindow &w = start();
     click(&w, u"Btn_Open"_s);
     ordalis::OpenConfigurationDialog *dialog = w.openConfigurationDialog();
-    QListWidget *list = control<QListWidget>(dialog, u"ListBox1"_s);
+    QListWidget *list = findControl<QListWidget>(dialog, u"ListBox1"_s);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(dialog->Name_Conf, u"Alpha"_s);
 
@@ -443,7 +438,7 @@ TEST_F(MainWindowTest, OpenConfiguration_EmptyListAndOk_LeavesNoConfigurationAct
     writeFile(u"PROJECTS/NotAFolder"_s, "x");
 
     click(&w, u"Btn_Open"_s);
-    EXPECT_EQ(control<QListWidget>(w.openConfigurationDialog(), u"ListBox1"_s)->count(), 0);
+    EXPECT_EQ(findControl<QListWidget>(w.openConfigurationDialog(), u"ListBox1"_s)->count(), 0);
     click(w.openConfigurationDialog(), u"Btn_OK"_s);
 
     EXPECT_FALSE(session().configuration().isActive());
@@ -462,11 +457,11 @@ TEST_F(MainWindowTest, CancelChangesNothing)
     const QString dirProject = session().configuration().folder;
 
     click(&w, u"Btn_New"_s);
-    QTest::keyClicks(control<QLineEdit>(w.newConfigurationDialog(), u"E_New_Proj"_s), u"Plant C"_s);
+    QTest::keyClicks(findControl<QLineEdit>(w.newConfigurationDialog(), u"E_New_Proj"_s), u"Plant C"_s);
     click(w.newConfigurationDialog(), u"Btn_Cancel"_s);
 
     click(&w, u"Btn_Open"_s);
-    QListWidget *list = control<QListWidget>(w.openConfigurationDialog(), u"ListBox1"_s);
+    QListWidget *list = findControl<QListWidget>(w.openConfigurationDialog(), u"ListBox1"_s);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     click(w.openConfigurationDialog(), u"Btn_Cancel"_s);
 

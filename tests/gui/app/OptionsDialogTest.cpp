@@ -1,3 +1,4 @@
+#include "FindControl.h"
 #include "base/Session.h"
 #include "base/Startup.h"
 #include "base/Texts.h"
@@ -39,6 +40,7 @@
 #include <memory>
 #include <set>
 
+using ordalis::test::findControl;
 using namespace Qt::StringLiterals;
 
 // Readable QString values in failure messages.
@@ -160,28 +162,21 @@ protected:
         return *dialog;
     }
 
-    template <typename T> T *control(QWidget *window, const QString &name)
-    {
-        T *widget = window->findChild<T *>(name);
-        EXPECT_NE(widget, nullptr) << name.toStdString();
-        return widget;
-    }
-
     void click(QWidget *window, const QString &name)
     {
-        QWidget *widget = control<QWidget>(window, name);
+        QWidget *widget = findControl<QWidget>(window, name);
         ASSERT_TRUE(widget && widget->isVisible()) << name.toStdString();
         QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
     }
 
-    QString text(QWidget *window, const QString &name) { return control<QLabel>(window, name)->text(); }
+    QString text(QWidget *window, const QString &name) { return findControl<QLabel>(window, name)->text(); }
 
     // The languages the slots show, in order; hidden slots left out.
     QStringList slotNames(OptionsDialog &dialog)
     {
         QStringList names;
         for (int k = 1; k <= OptionsDialog::SlotCount; ++k) {
-            QLabel *name = control<QLabel>(&dialog, u"L_L%1"_s.arg(k));
+            QLabel *name = findControl<QLabel>(&dialog, u"L_L%1"_s.arg(k));
             if (name->isVisible()) {
                 names << name->text();
             }
@@ -192,7 +187,7 @@ protected:
     // The addresses the program opens are collected instead of opened.
     void catchAddresses() { QDesktopServices::setUrlHandler(u"https"_s, &m_addresses, "open"); }
 
-    bool shown(QWidget *window, const QString &name) { return control<QWidget>(window, name)->isVisible(); }
+    bool shown(QWidget *window, const QString &name) { return findControl<QWidget>(window, name)->isVisible(); }
 
     AddressCatcher m_addresses;
     ordalis::MessageRecorder m_messages;
@@ -210,7 +205,7 @@ TEST_F(Options, LookAndPlaces)
     EXPECT_EQ(d.size(), QSize(509, 373));
     EXPECT_EQ(text(&d, u"L_SW_Code"_s), u"SW52Q07"_s);
     EXPECT_EQ(text(&d, u"L_SW_Desc"_s), u"Software Options"_s);
-    const QTabWidget *pages = control<QTabWidget>(&d, u"PageControl1"_s);
+    const QTabWidget *pages = findControl<QTabWidget>(&d, u"PageControl1"_s);
     ASSERT_EQ(pages->count(), 3);
     EXPECT_EQ(pages->tabText(0), u"Language"_s);
     EXPECT_EQ(pages->tabText(1), u"Connection Options"_s);
@@ -249,7 +244,7 @@ TEST_F(Options, LookAndPlaces)
         {"CB_DoubleClick_Auto_Size", {12, 39, 0, 0}, "Enable Auto Size of Table Columns by Double Click"},
     };
     for (const auto &c : cases) {
-        const QWidget *widget = control<QWidget>(&d, QString::fromLatin1(c.name));
+        const QWidget *widget = findControl<QWidget>(&d, QString::fromLatin1(c.name));
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->pos(), c.geometry.topLeft()) << c.name;
         if (!c.geometry.size().isEmpty()) {
@@ -261,7 +256,7 @@ TEST_F(Options, LookAndPlaces)
             EXPECT_EQ(label ? label->text() : button->text(), QString::fromUtf8(c.text)) << c.name;
         }
     }
-    EXPECT_EQ(control<QWidget>(&d, u"Btn_OK"_s)->parentWidget(), d.P_Buttons);
+    EXPECT_EQ(findControl<QWidget>(&d, u"Btn_OK"_s)->parentWidget(), d.P_Buttons);
     EXPECT_EQ(d.P_Buttons->geometry(), QRect(0, 333, 509, 40));
     EXPECT_FALSE(shown(&d, u"LL_Check_Update"_s));
 }
@@ -290,7 +285,7 @@ TEST_F(Options, ThreeLanguages_OnePageInOrderWithTheirFlags)
         QColor colour;
     } flags[] = {{"I_L1", Qt::red}, {"I_L2", Qt::blue}, {"I_L3", Qt::blue}};
     for (const auto &f : flags) {
-        const QLabel *picture = control<QLabel>(&d, QString::fromLatin1(f.picture));
+        const QLabel *picture = findControl<QLabel>(&d, QString::fromLatin1(f.picture));
         ASSERT_TRUE(picture->isVisible()) << f.picture;
         EXPECT_EQ(picture->pixmap().toImage().pixelColor(24, 24), f.colour) << f.picture;
     }
@@ -413,7 +408,7 @@ TEST_F(Options, YesThenCancel_NewTextsForThisRunOnly)
     EXPECT_EQ(d.windowTitle(), u"Software-Optionen"_s);
     EXPECT_EQ(text(&d, u"L_Sel_Lang"_s), u"Gewählte Sprache : Deutsch"_s);
     EXPECT_EQ(text(&d, u"L_Page_Lang"_s), u"Seite 1 / 1"_s);
-    EXPECT_EQ(control<QPushButton>(&d, u"Btn_Cancel"_s)->text(), u"Abbrechen"_s);
+    EXPECT_EQ(findControl<QPushButton>(&d, u"Btn_Cancel"_s)->text(), u"Abbrechen"_s);
     // The setting changes only with OK.
     EXPECT_EQ(m_session->settings().language, u"English"_s);
     EXPECT_EQ(settingsFile(), settingsBefore);
@@ -496,10 +491,10 @@ TEST_F(Options, InternetOptions_EnableTheUpdateBoxAndTheCheck)
 {
     start();
     OptionsDialog &d = openOptions();
-    QCheckBox *internet = control<QCheckBox>(&d, u"CB_En_Con"_s);
-    QCheckBox *update = control<QCheckBox>(&d, u"CB_Update"_s);
-    QPushButton *check = control<QPushButton>(&d, u"Btn_Check_Update"_s);
-    control<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
+    QCheckBox *internet = findControl<QCheckBox>(&d, u"CB_En_Con"_s);
+    QCheckBox *update = findControl<QCheckBox>(&d, u"CB_Update"_s);
+    QPushButton *check = findControl<QPushButton>(&d, u"Btn_Check_Update"_s);
+    findControl<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
     EXPECT_FALSE(internet->isChecked());
     EXPECT_FALSE(update->isChecked());
     EXPECT_FALSE(update->isEnabled());
@@ -532,16 +527,16 @@ TEST_F(Options, InternetUntickedAndOk_StopsTheTimerAndStoresTheTicks)
     MainWindow &w = start();
     ASSERT_TRUE(w.Timer_Update->isActive());
     OptionsDialog &d = openOptions();
-    control<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
-    QCheckBox *update = control<QCheckBox>(&d, u"CB_Update"_s);
+    findControl<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
+    QCheckBox *update = findControl<QCheckBox>(&d, u"CB_Update"_s);
     EXPECT_TRUE(update->isEnabled());
-    EXPECT_TRUE(control<QPushButton>(&d, u"Btn_Check_Update"_s)->isEnabled());
+    EXPECT_TRUE(findControl<QPushButton>(&d, u"Btn_Check_Update"_s)->isEnabled());
 
     click(&d, u"CB_En_Con"_s);
     EXPECT_FALSE(update->isEnabled());
     EXPECT_TRUE(update->isChecked());
-    EXPECT_FALSE(control<QPushButton>(&d, u"Btn_Check_Update"_s)->isEnabled());
-    control<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Soft_Settings);
+    EXPECT_FALSE(findControl<QPushButton>(&d, u"Btn_Check_Update"_s)->isEnabled());
+    findControl<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Soft_Settings);
     click(&d, u"CB_Soft_Set_Jump_Table"_s);
     click(&d, u"CB_DoubleClick_Auto_Size"_s);
     click(&d, u"Btn_OK"_s);
@@ -559,17 +554,17 @@ TEST_F(Options, InternetUntickedAndOk_StopsTheTimerAndStoresTheTicks)
 
     // Opened again, the boxes show the stored options.
     openOptions();
-    EXPECT_FALSE(control<QCheckBox>(&d, u"CB_En_Con"_s)->isChecked());
+    EXPECT_FALSE(findControl<QCheckBox>(&d, u"CB_En_Con"_s)->isChecked());
     EXPECT_TRUE(update->isChecked());
     EXPECT_FALSE(update->isEnabled());
-    EXPECT_EQ(control<QTabWidget>(&d, u"PageControl1"_s)->currentWidget(), d.TS_Language);
+    EXPECT_EQ(findControl<QTabWidget>(&d, u"PageControl1"_s)->currentWidget(), d.TS_Language);
 }
 
 TEST_F(Options, BothTickedAndOk_StartsTheTimer_CancelLeavesEverything)
 {
     MainWindow &w = start();
     OptionsDialog &d = openOptions();
-    control<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
+    findControl<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
     click(&d, u"CB_En_Con"_s);
     click(&d, u"CB_Update"_s);
     click(&d, u"Btn_Cancel"_s);
@@ -578,7 +573,7 @@ TEST_F(Options, BothTickedAndOk_StartsTheTimer_CancelLeavesEverything)
     EXPECT_TRUE(settingsFile().isEmpty());
 
     openOptions();
-    control<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
+    findControl<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
     click(&d, u"CB_En_Con"_s);
     click(&d, u"CB_Update"_s);
     click(&d, u"Btn_OK"_s);
@@ -592,7 +587,7 @@ TEST_F(Options, SettingsThatCannotBeWritten_ReportedAndTheTimerFollowsAnyway)
     MainWindow &w = start();
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"Ordalis.xml"_s));
     OptionsDialog &d = openOptions();
-    control<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
+    findControl<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
     click(&d, u"CB_En_Con"_s);
     click(&d, u"CB_Update"_s);
     click(&d, u"Btn_OK"_s);
@@ -627,8 +622,8 @@ TEST_P(OptionsManualCheck, ShowsTheLinkOrNoUpdate)
                   "</lastinternet>");
     start();
     OptionsDialog &d = openOptions();
-    control<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
-    QLabel *result = control<QLabel>(&d, u"LL_Check_Update"_s);
+    findControl<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
+    QLabel *result = findControl<QLabel>(&d, u"LL_Check_Update"_s);
     EXPECT_FALSE(result->isVisible());
 
     click(&d, u"Btn_Check_Update"_s);
@@ -714,7 +709,7 @@ TEST_F(Options, PeriodicCheck_OptionsSwitchedOffMeanwhile_TimerStaysOff)
     w.Timer_UpdateTimer();
 
     OptionsDialog &d = openOptions();
-    control<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
+    findControl<QTabWidget>(&d, u"PageControl1"_s)->setCurrentWidget(d.TS_Con_Options);
     click(&d, u"CB_En_Con"_s);
     click(&d, u"Btn_OK"_s);
     ASSERT_TRUE(answered.wait(10000));
@@ -872,19 +867,19 @@ TEST_F(Options, About_FixedTextsAndTheWayToTheMaker)
         {"Label8", {128, 93}, "Document Code :"},   {"Label12", {240, 93}, "MN52Q07"},
     };
     for (const auto &l : labels) {
-        const QLabel *label = control<QLabel>(about, QString::fromLatin1(l.name));
+        const QLabel *label = findControl<QLabel>(about, QString::fromLatin1(l.name));
         ASSERT_NE(label, nullptr);
         EXPECT_TRUE(label->isVisible()) << l.name;
         EXPECT_EQ(label->pos(), l.place) << l.name;
         EXPECT_EQ(label->text(), QString::fromUtf8(l.text)) << l.name;
     }
-    EXPECT_EQ(control<QWidget>(about, u"Image2"_s)->geometry(), QRect(32, 24, 81, 81));
-    QLabel *address = control<QLabel>(about, u"Label4"_s);
+    EXPECT_EQ(findControl<QWidget>(about, u"Image2"_s)->geometry(), QRect(32, 24, 81, 81));
+    QLabel *address = findControl<QLabel>(about, u"Label4"_s);
     EXPECT_EQ(address->text(), u"www.veltrix.example"_s);
     EXPECT_EQ(address->y(), 131);
     EXPECT_LE(address->x(), 316);
     EXPECT_LE(address->geometry().right(), 425);
-    QPushButton *ok = control<QPushButton>(about, u"Btn_OK"_s);
+    QPushButton *ok = findControl<QPushButton>(about, u"Btn_OK"_s);
     EXPECT_EQ(ok->geometry(), QRect(32, 115, 81, 22));
     EXPECT_EQ(ok->text(), u"OK"_s);
 

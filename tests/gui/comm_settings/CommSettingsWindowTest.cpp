@@ -5,6 +5,7 @@
 #include "comm_settings/DataRates.h"
 #include "base/Texts.h"
 #include "common/Messages.h"
+#include "FindControl.h"
 #include "TestWorkspace.h"
 
 #include <QApplication>
@@ -44,9 +45,7 @@ public:
 
     template <typename T> T *child(const QString &name)
     {
-        T *found = window.findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
+        return test::findControl<T>(&window, name);
     }
 
     QComboBox *list(const QString &name) { return child<QComboBox>(name); }

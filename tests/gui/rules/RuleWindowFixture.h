@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "rules/ui/RuleGrid.h"
 #include "rules/RuleTable.h"
+#include "FindControl.h"
 #include "TestWorkspace.h"
 
 #include <QApplication>
@@ -43,9 +44,7 @@ public:
 
     template <typename T> T *child(const QString &name)
     {
-        T *found = window.template findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
+        return findControl<T>(&window, name);
     }
 
     RuleGrid *grid(const QString &name) { return child<RuleGrid>(name); }

@@ -5,6 +5,7 @@
 #include "EchoFakes.h"
 #include "base/Texts.h"
 #include "common/Messages.h"
+#include "FindControl.h"
 #include "TestWorkspace.h"
 #include "ToolRunner.h"
 #include "update/UpdaterJob.h"
@@ -68,9 +69,7 @@ protected:
 
     template <typename T> T *child(const QString &name) const
     {
-        T *widget = boot->findChild<T *>(name);
-        EXPECT_NE(widget, nullptr) << name.toStdString();
-        return widget;
+        return findControl<T>(boot.get(), name);
     }
 
     void setFields(const QString &a, const QString &b, const QString &c, const QString &d) const
