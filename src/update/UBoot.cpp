@@ -33,6 +33,8 @@ constexpr int OptionsPanelHeight = 72;
 constexpr int OctetWidth = 41;
 constexpr int OctetLefts[4] = {35, 91, 147, 203};
 constexpr int OctetTop = 23;
+constexpr int StatusLeft = 200;
+constexpr int UpdaterLogLinesShown = 5;
 
 // Shown while the updater runs: the configurator waits for it and takes no input meanwhile, but
 // keeps painting and counts the seconds so that it does not look hung.
@@ -109,6 +111,9 @@ TFBoot::TFBoot(QWidget *parent)
     CB_Update_Option_Read_Back->setObjectName(u"CB_Update_Option_Read_Back"_s);
     CB_Update_Option_Read_Back->move(16, 50);
     CB_Update_Option_Read_Back->setChecked(true);
+    L_Update_Status = new QLabel(P_Options);
+    L_Update_Status->setObjectName(u"L_Update_Status"_s);
+    L_Update_Status->setGeometry(StatusLeft, 50, ClientWidth - StatusLeft - 16, 17);
 
     Btn_Cancel = new FlatButton(P_Buttons);
     Btn_Cancel->setObjectName(u"Btn_Cancel"_s);
@@ -204,6 +209,7 @@ bool TFBoot::FormShow()
     CB_Update_Options->setCurrentIndex(
         s.Update_Option >= 0 && s.Update_Option < CB_Update_Options->count() ? s.Update_Option : 0);
     CB_Update_Option_Read_Back->setChecked(s.Read_Back);
+    L_Update_Status->clear();
     E_IP1->setFocus();
     return true;
 }
@@ -265,6 +271,7 @@ void TFBoot::Btn_UpdateClick()
     m_busy = true;
     m_abortTest = false;
     Btn_Update->setEnabled(false);
+    L_Update_Status->clear();
     runGuarded([this] {
         const bool answered = Send_Ping();
         if (m_pingTest->failure == PingFailure::Aborted) {
@@ -294,6 +301,8 @@ void TFBoot::Btn_UpdateClick()
 void TFBoot::runUpdater()
 {
     const QString program = joinPath(appState().Dir_Exe, updaterProgramName());
+    // Only a log this run writes tells about this run.
+    const LogMark log(updaterLogPath(program));
     std::unique_ptr<UpdaterProgress> progress;
     const LaunchOutcome outcome =
         Start_Program(program, QString(), false, m_updaterLimitMs, [this, &progress](std::int64_t elapsedMs) {
@@ -305,8 +314,40 @@ void TFBoot::runUpdater()
             QCoreApplication::processEvents();
         });
     progress.reset();
-    if (outcome.result == LaunchResult::NotStarted) {
+    reportUpdaterResult(outcome, log.linesWritten(UpdaterLogLinesShown));
+}
+
+void TFBoot::reportUpdaterResult(const LaunchOutcome &outcome, const QStringList &logLines)
+{
+    const auto withNumber = [](int textNumber, qint64 number) {
+        return QString(tx(textNumber)).replace(u"%d"_s, QString::number(number));
+    };
+    const auto withLog = [&logLines](QString text) {
+        if (!logLines.isEmpty()) {
+            text += u'\n' + tx(1045) + u'\n' + logLines.join(u'\n');
+        }
+        return text;
+    };
+    switch (outcome.result) {
+    case LaunchResult::NotStarted:
         messages().error(tx(1038));
+        return;
+    case LaunchResult::Finished:
+        if (outcome.exitCode == 0) {
+            L_Update_Status->setText(tx(1046));
+        } else {
+            messages().error(withLog(withNumber(1041, outcome.exitCode)));
+        }
+        return;
+    case LaunchResult::Crashed:
+        messages().error(withLog(withNumber(1042, outcome.signal)));
+        return;
+    case LaunchResult::Lost:
+        messages().warning(withLog(tx(1043)));
+        return;
+    case LaunchResult::TimedOut:
+        messages().warning(withLog(withNumber(1044, m_updaterLimitMs / 1000)));
+        return;
     }
 }
 
@@ -314,6 +355,7 @@ void Update_Device(TFBoot &boot)
 {
     runGuarded([&boot] {
         const AppState &s = appState();
+        recoverBankPair(bankFolderPath(s.Dir_Project));
         if (!Check_Config_LoraWAN()) {
             messages().error(tx(30));
             return;

@@ -2,6 +2,8 @@
 
 #include "FrameWindow.h"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,6 +64,7 @@ public:
     QLabel *L_Update_Option = nullptr;
     QComboBox *CB_Update_Options = nullptr;
     QCheckBox *CB_Update_Option_Read_Back = nullptr;
+    QLabel *L_Update_Status = nullptr; // the window's status line: the confirmation of a finished update
     QPushButton *Btn_Cancel = nullptr;
     QPushButton *Btn_Update = nullptr;
     QWidget *P_IP_Address = nullptr;
@@ -81,6 +84,9 @@ private:
     bool KeyPress(QLineEdit *field, const QString &text);
     [[nodiscard]] QString targetText() const;
     void runUpdater();
+    // Tells how the updater's run ended: a failure in a message, with the last lines of its log;
+    // a zero exit status in the status line.
+    void reportUpdaterResult(const LaunchOutcome &outcome, const QStringList &logLines);
     void rebuildPingTest();
 
     std::unique_ptr<EchoClient> m_systemEcho;
