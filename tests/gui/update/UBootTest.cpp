@@ -42,6 +42,12 @@ void writeFakeUpdater(const TestWorkspace &ws, const QByteArray &body = "exit 0\
 }
 #endif
 
+// "%d" of a text replaced by `number`.
+QString textWith(int textNumber, int number)
+{
+    return QString(tx(textNumber)).replace(u"%d"_s, QString::number(number));
+}
+
 int operationsInJob(const TestWorkspace &ws)
 {
     pugi::xml_document doc;
@@ -471,6 +477,86 @@ TEST_F(BootWindow, ProgressCountsTheSecondsWhileTheUpdaterRuns)
     }
 }
 
+// How the updater's run ended, as the window tells it: a failure in one message with the last
+// lines of the log this run wrote, a zero exit status as a short confirmation in the status line.
+struct UpdaterResultCase
+{
+    const char *name;
+    QByteArray body;  // the stand-in updater's script after it noted its run
+    int limitMs;      // how long the window waits for it
+    QByteArray oldLog; // a log left by an earlier run; empty: none
+    std::optional<MessageKind> kind;
+    QString text;     // the message, or the status line when no message is expected
+};
+
+class BootUpdaterResult : public BootWindow, public ::testing::WithParamInterface<UpdaterResultCase>
+{
+};
+
+TEST_P(BootUpdaterResult, IsShownInTheWindow)
+{
+    const UpdaterResultCase &c = GetParam();
+    const QString logPath = QDir(ws.dir()).filePath(u"Divorovu_Rozara.log"_s);
+    if (!c.oldLog.isEmpty()) {
+        ws.writeFile(logPath, c.oldLog);
+    }
+    writeFakeUpdater(ws, "cd \"$(dirname \"$0\")\"\n" + c.body);
+    boot->setUpdaterTimeLimit(c.limitMs);
+    echo.thereafter = Reply;
+    boot->showStep();
+    setFields(u"127"_s, u"0"_s, u"0"_s, u"1"_s);
+    clickUpdate();
+
+    ASSERT_TRUE(QFileInfo::exists(QDir(ws.dir()).filePath(u"updater-ran"_s)));
+    auto *status = child<QLabel>(u"L_Update_Status"_s);
+    if (c.kind) {
+        ASSERT_EQ(recorder.entries.size(), 1u);
+        EXPECT_EQ(recorder.entries[0].kind, *c.kind);
+        EXPECT_EQ(recorder.entries[0].text, c.text);
+        EXPECT_TRUE(status->text().isEmpty()) << status->text().toStdString();
+    } else {
+        EXPECT_TRUE(recorder.entries.empty()) << recorder.last().toStdString();
+        EXPECT_EQ(status->text(), c.text);
+    }
+    EXPECT_TRUE(boot->isVisible());
+    EXPECT_TRUE(child<QPushButton>(u"Btn_Update"_s)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BootUpdaterResult,
+    ::testing::Values(
+        UpdaterResultCase{"ExitZero_Confirmed", "echo 'Done: 3 operations' > Divorovu_Rozara.log\nexit 0\n", 60000,
+                          {}, std::nullopt, tx(1046)},
+        UpdaterResultCase{"ExitTwo_WithTheLastLinesOfItsLog",
+                          "printf 'Job x\\n\\nLine 2\\nLine 3\\nLine 4\\nLine 5\\nError: the file is missing\\n'"
+                          " > Divorovu_Rozara.log\nexit 2\n",
+                          60000,
+                          {},
+                          MessageKind::Error,
+                          textWith(1041, 2) + u'\n' + tx(1045) +
+                              u"\nLine 2\nLine 3\nLine 4\nLine 5\nError: the file is missing"_s},
+        UpdaterResultCase{"ExitOne_NoLog", "exit 1\n", 60000, {}, MessageKind::Error, textWith(1041, 1)},
+        UpdaterResultCase{"ExitOne_OldLogNotShown", "exit 1\n", 60000, "Done: 3 operations\n", MessageKind::Error,
+                          textWith(1041, 1)},
+        UpdaterResultCase{"Killed_IsACrash", "echo 'Operation 1' > Divorovu_Rozara.log\nkill -9 $$\n", 60000, {},
+                          MessageKind::Error, textWith(1042, 9) + u'\n' + tx(1045) + u"\nOperation 1"_s},
+        UpdaterResultCase{"StillRunning_TimeOut", "sleep 3\n", 1000, {}, MessageKind::Warning, textWith(1044, 1)}),
+    [](const ::testing::TestParamInfo<UpdaterResultCase> &info) { return std::string(info.param.name); });
+
+TEST_F(BootWindow, StatusLineIsClearedAtTheNextShowing)
+{
+    writeFakeUpdater(ws);
+    echo.thereafter = Reply;
+    boot->showStep();
+    setFields(u"127"_s, u"0"_s, u"0"_s, u"1"_s);
+    clickUpdate();
+    auto *status = child<QLabel>(u"L_Update_Status"_s);
+    EXPECT_EQ(status->text(), tx(1046));
+    boot->hide();
+    boot->showStep();
+    EXPECT_TRUE(status->text().isEmpty());
+}
+
 // The real echo client, towards this host's loopback address only.
 TEST_F(BootWindow, RealEchoToLoopbackPasses)
 {
@@ -603,6 +689,27 @@ TEST_F(UpdateCommand, EndToEndThroughTheStandInUpdater)
     const CompiledBanks banks = Compile_Banks(s.File_ParGen, s.File_LoRaWAN_Rules, s.File_Modbus_Rules);
     EXPECT_EQ(TestWorkspace::readFile(bank(1)), banks.bank1);
     EXPECT_EQ(TestWorkspace::readFile(bank(2)), banks.bank2);
+}
+
+// The stand-in updater refuses a job whose firmware image is missing: the window says so, with
+// the updater's own words from its log.
+TEST_F(UpdateCommand, FailingStandInUpdaterIsReported)
+{
+    if (!copyProgram(updaterProgramName(), ws.dir())) {
+        GTEST_SKIP() << "the stand-in updater is not in ORDALIS_DIST_DIR";
+    }
+    echo.thereafter = Reply;
+    writeConfiguration();
+    Update_Device(*boot);
+    ASSERT_TRUE(boot->isVisible()) << recorder.last().toStdString();
+    clickUpdate();
+
+    ASSERT_EQ(recorder.entries.size(), 1u);
+    EXPECT_EQ(recorder.entries[0].kind, MessageKind::Error);
+    const QString &text = recorder.entries[0].text;
+    EXPECT_TRUE(text.startsWith(textWith(1041, 2) + u'\n' + tx(1045) + u'\n')) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Sim52Q07.sim"_s)) << text.toStdString();
+    EXPECT_TRUE(child<QLabel>(u"L_Update_Status"_s)->text().isEmpty());
 }
 
 } // namespace
