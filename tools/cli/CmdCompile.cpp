@@ -23,6 +23,8 @@ int cmdCompile(const QStringList &args)
         if (!QFileInfo(dir).isDir()) {
             throw ordalis::Error(u"The configuration folder %1 does not exist."_s.arg(QDir::toNativeSeparators(dir)));
         }
+        // An interrupted replacement of the images is finished or undone even when this compilation fails.
+        ordalis::recoverBankPair(ordalis::bankFolderPath(dir));
         ordalis::AppState &state = ordalis::appState();
         state.Dir_Project = dir;
         ordalis::Set_Files();

@@ -1,10 +1,12 @@
 #include "Commands.h"
 
 #include "BankDump.h"
+#include "Compile.h"
 #include "Error.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <cstdio>
@@ -35,6 +37,10 @@ int cmdDump(const QStringList &args)
         return 2;
     }
     try {
+        // An image is never shown beside the other image of an interrupted replacement.
+        if (QFileInfo(path).absoluteDir().dirName() == u"bin") {
+            ordalis::recoverBankPair(QFileInfo(path).absolutePath());
+        }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             throw ordalis::Error(
