@@ -4,12 +4,12 @@
 
 #include "AppState.h"
 #include "Error.h"
+#include "InputFile.h"
 #include "IntReading.h"
 #include "LangTexts.h"
 #include "Workspace.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace ordalis {
@@ -129,11 +129,7 @@ void Apply_Language_Text(const QString &text)
 
 void Read_Language_File(const QString &path)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        throw Error(u"Cannot read the language file %1: %2"_s.arg(
-            QDir::toNativeSeparators(path), QFileInfo(path).isDir() ? u"it is a folder"_s : file.errorString()));
-    }
+    const InputFile file(path, InputFile::Missing::Refused, kMaxInputFileSize, u"language file");
     Apply_Language_Text(decodeLanguageFile(file.readAll()));
 }
 

@@ -1,6 +1,7 @@
 #include "Settings.h"
 #include "AppState.h"
 #include "Error.h"
+#include "NotAFile.h"
 #include "TestWorkspace.h"
 
 #include <QDir>
@@ -143,10 +144,39 @@ const SettingsCase settingsCases[] = {
      false,
      false,
      false},
+    // Text gathered through nesting that would overflow the stack of a recursive walk.
+    {"DeepNestingInAValue",
+     "<Conf_Settings><lastproj>" + ordalis::test::deepNest("projectname", ordalis::test::kDeepNesting, "Plant A") +
+         "</lastproj><lastlang><language>Italiano</language></lastlang></Conf_Settings>",
+     u"Plant A"_s, DefaultIp, u"Italiano"_s, false, false, false, false},
+    {"DeepNestingUnclosed", "<Conf_Settings>" + QByteArray(3 * ordalis::test::kDeepNesting, 'x').replace("xxx", "<n>"),
+     {}, DefaultIp, English, false, false, false, false},
+    {"RepeatedAttribute", "<Conf_Settings a=\"1\" a=\"2\">" + fullFile(AllOn).mid(15), {}, DefaultIp, English, false,
+     false, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadSettings, ::testing::ValuesIn(settingsCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Whatever stands in the place of the settings file, the program starts with the defaults.
+TEST(ReadSettings, WhatIsNotAFileGivesTheDefaults)
+{
+    for (const ordalis::test::NotAFile &c : ordalis::test::notAFileCases()) {
+        TestWorkspace ws;
+        ASSERT_TRUE(c.make(ordalis::settingsFile())) << c.name;
+        ordalis::AppState &s = appState();
+        s.Name_Project = u"stale"_s;
+        s.Last_IP_Address = u"10.9.9.9"_s;
+        s.Language_Name = u"Italiano"_s;
+        s.enable_internet = s.enable_update = s.enable_jump_field_tables = s.Double_Click_Auto_Size = true;
+        ordalis::Read_Settings();
+        EXPECT_TRUE(s.Name_Project.isEmpty()) << c.name;
+        EXPECT_EQ(s.Last_IP_Address, DefaultIp) << c.name;
+        EXPECT_EQ(s.Language_Name, English) << c.name;
+        EXPECT_FALSE(s.enable_internet || s.enable_update || s.enable_jump_field_tables || s.Double_Click_Auto_Size)
+            << c.name;
+    }
+}
 
 TEST(SaveSetting, WritesTheExactLayout)
 {

@@ -3,6 +3,7 @@
 #include "BankDump.h"
 #include "Compile.h"
 #include "Error.h"
+#include "InputFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,11 +42,8 @@ int cmdDump(const QStringList &args)
         if (QFileInfo(path).absoluteDir().dirName() == u"bin") {
             ordalis::recoverBankPair(QFileInfo(path).absolutePath());
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw ordalis::Error(
-                u"Cannot read the file %1: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
-        }
+        const ordalis::InputFile file(path, ordalis::InputFile::Missing::Refused);
+        ordalis::requireBankSize(file.size());
         const ordalis::DumpTree tree = ordalis::dumpBank(file.readAll(), showKeys);
         const QByteArray out =
             json ? QJsonDocument(tree.toJson()).toJson(QJsonDocument::Indented) : tree.toText().toLocal8Bit();
