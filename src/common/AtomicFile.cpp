@@ -14,6 +14,7 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -132,6 +133,10 @@ void syncFolder(const QString &)
     // Renames are written through (see replaceFile); Windows has no flush of a folder.
 }
 
+FolderLock::FolderLock(const QString &) {}
+
+FolderLock::~FolderLock() = default;
+
 #else
 
 QString writeTemporaryFor(const QString &path, const QByteArray &data)
@@ -206,6 +211,23 @@ void syncFolder(const QString &dir)
     }
     if (error != 0) {
         throw Error(u"Cannot flush the folder %1 to the disk: %2"_s.arg(shown(dir), systemReason(error)));
+    }
+}
+
+FolderLock::FolderLock(const QString &dir)
+{
+    // A folder that cannot be opened is not locked; the work in it then fails on its own.
+    m_fd = ::open(nativePath(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd >= 0) {
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
     }
 }
 

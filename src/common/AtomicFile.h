@@ -31,4 +31,20 @@ void replaceFile(const QString &from, const QString &to);
 // folder to be flushed for that. Throws Error naming `dir` and the system's reason.
 void syncFolder(const QString &dir);
 
+// Holds an exclusive lock on a folder among the processes of this program while it lives, so
+// that two of them never replace or clean up the same files at once; waits for the lock. The
+// system drops the lock with the process, so a killed one never leaves it behind. (Linux and
+// other POSIX systems; on Windows it holds nothing.)
+class FolderLock
+{
+public:
+    explicit FolderLock(const QString &dir);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace ordalis

@@ -172,7 +172,10 @@ QString bankFilePath(const QString &dirProject, int bankNumber)
     return QDir(dirProject).filePath(u"bin/bank%1.bin"_s.arg(bankNumber));
 }
 
-void recoverBankPair(const QString &dirBin)
+namespace {
+
+// recoverBankPair with the folder's lock already held.
+void recoverLocked(const QString &dirBin)
 {
     const QDir bin(dirBin);
     const QString journalPath = bin.filePath(QString::fromUtf16(kJournalName));
@@ -213,6 +216,15 @@ void recoverBankPair(const QString &dirBin)
     removeLeftovers(dirBin);
 }
 
+} // namespace
+
+void recoverBankPair(const QString &dirBin)
+{
+    // A save running in another process is waited for, so that its files are not taken for leftovers.
+    const FolderLock lock(dirBin);
+    recoverLocked(dirBin);
+}
+
 void Save_Banks(const CompiledBanks &banks, const QString &dirProject)
 {
     // Anything but a pair of compiled images would be sent to the device as it is.
@@ -227,9 +239,10 @@ void Save_Banks(const CompiledBanks &banks, const QString &dirProject)
         throw Error(u"Cannot create the folder %1: %2; the configuration images were not written."_s.arg(
             shown(dirBin), QString::fromLocal8Bit(made.message())));
     }
+    const FolderLock lock(dirBin);
     // An interrupted replacement is finished first, so that its journal never names the files
     // written below.
-    recoverBankPair(dirBin);
+    recoverLocked(dirBin);
 
     const std::array<const QByteArray *, 2> images = {&banks.bank1, &banks.bank2};
     const QString journal = QDir(dirBin).filePath(QString::fromUtf16(kJournalName));
@@ -258,7 +271,7 @@ void Save_Banks(const CompiledBanks &banks, const QString &dirProject)
     }
     // The renames are the same that a later recovery would do after a crash.
     try {
-        recoverBankPair(dirBin);
+        recoverLocked(dirBin);
     } catch (const Error &e) {
         throw Error(withSentence(
             e.message(), u"The new images are complete and are put in place by the next compilation or update."_s));

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -255,6 +257,34 @@ TEST(BankPair, SaveFinishesAnEarlierReplacementFirst)
     recoverBankPair(binOf(config));
     recoverBankPair(QDir(config.dir()).filePath(u"no-such-bin"_s));
     EXPECT_TRUE(pairOnDisk(config) == next);
+}
+
+// Compilations and dumps of one folder running at the same time wait for each other instead of
+// taking each other's temporary files for leftovers.
+TEST(BankPair, ConcurrentCompilesAndDumpsAllSucceed)
+{
+    if (!QFileInfo::exists(cli())) {
+        FAIL() << "ordalis-cli is not in ORDALIS_DIST_DIR: " << cli().toStdString();
+    }
+    ConfigFolder config;
+    writeConfiguration(config, 3);
+    Save_Banks(config.compile(), config.dir());
+    const ImagePair pair = compiledPair(config);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < 6; ++i) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->start(cli(), i % 2 == 0 ? QStringList{u"compile"_s, config.dir()}
+                                                 : QStringList{u"dump"_s, config.bank(2)});
+        }
+        for (const auto &run : runs) {
+            ASSERT_TRUE(run->waitForFinished(60000));
+            EXPECT_EQ(run->exitCode(), 0)
+                << run->arguments().join(u' ').toStdString() << ": " << run->readAllStandardError().toStdString();
+        }
+        EXPECT_TRUE(pairOnDisk(config) == pair) << "round " << round;
+        EXPECT_EQ(namesInBin(config), kJustThePair) << "round " << round;
+    }
 }
 
 #ifdef Q_OS_UNIX
