@@ -173,7 +173,8 @@ RulesLoad LoRaWANRules::load(const QString &fileRules)
 
 std::optional<RuleCheckFailure> LoRaWANRules::check() const
 {
-    const TableTests uplinkTests{1244, UplinkNumByteText, 1246, 1254, UpStartByte, UpNumByte, UpOnTimer, UpTime, UpFPort};
+    const TableTests uplinkTests{1244,      UplinkNumByteText, 1246,   1254,   UpStartByte,
+                                 UpNumByte, UpOnTimer,         UpTime, UpFPort};
     const TableTests downlinkTests{1247, 1248, 0, 1255, DownStartByte, DownNumByte, 0, 0, DownFPort};
     if (auto failure = checkTable(m_uplink, uplinkTests, m_context.MaxPayloadSize)) {
         return failure;

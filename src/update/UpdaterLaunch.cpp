@@ -134,9 +134,9 @@ LaunchOutcome Start_Program(const QString &NomeSW, const QString &Parameter, boo
                 outcome.exitCode = static_cast<int>(code);
             } else {
                 outcome.result = LaunchResult::Lost;
-                outcome.error = u"The exit status of %1 cannot be read (error %2)"_s.arg(
-                                    QDir::toNativeSeparators(NomeSW))
-                                    .arg(GetLastError());
+                outcome.error =
+                    u"The exit status of %1 cannot be read (error %2)"_s.arg(QDir::toNativeSeparators(NomeSW))
+                        .arg(GetLastError());
             }
             break;
         }

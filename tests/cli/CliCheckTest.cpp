@@ -90,9 +90,8 @@ QByteArray modbusFile(const QByteArray &readRows)
 
 QByteArray modbusRow(const char *slave, const char *npoint, const char *bit = "")
 {
-    return QByteArray(R"(<row Enable="Y" Slave_ID=")") + slave +
-           R"(" Type="Holding Register" Address="0" NPoint=")" + npoint +
-           R"(" PollTime="100" MaxError="0" Position="0" Bit=")" + bit +
+    return QByteArray(R"(<row Enable="Y" Slave_ID=")") + slave + R"(" Type="Holding Register" Address="0" NPoint=")" +
+           npoint + R"(" PollTime="100" MaxError="0" Position="0" Bit=")" + bit +
            R"(" Swap="N" SwapWord="N" Index_Topic="" Mnemonic=""/>)";
 }
 
@@ -115,7 +114,8 @@ TEST(CliCheck, BrokenParGenIsReportedOnce)
     EXPECT_TRUE(lines[0].contains(u"not valid XML"_s)) << lines[0].toStdString();
 
     // The rules file's own fault is still found, under its own name.
-    ws.writeFile(QDir(dir).filePath(u"LoRaWAN_SetAccess.xml"_s), "<LoRaWAN_Set_Access><LoRaWAN_Downlink/></LoRaWAN_Set_Access>");
+    ws.writeFile(QDir(dir).filePath(u"LoRaWAN_SetAccess.xml"_s),
+                 "<LoRaWAN_Set_Access><LoRaWAN_Downlink/></LoRaWAN_Set_Access>");
     ws.writeFile(QDir(dir).filePath(u"ModbusM_SetAccess.xml"_s), modbusFile(modbusRow("0", "1")));
     run = runCheck(dir);
     EXPECT_EQ(run.exitCode, 1);
@@ -133,10 +133,10 @@ struct RefusalCase
 {
     const char *name;
     std::function<void(Communication_Parameters &)> parGen; // changes to the defaults
-    QByteArray loraRules;                                    // empty: no file
-    QByteArray modbusRules;                                  // empty: no file
-    QString line;                                            // the one line expected, from its start
-    QString contains;                                        // and a part of it
+    QByteArray loraRules;                                   // empty: no file
+    QByteArray modbusRules;                                 // empty: no file
+    QString line;                                           // the one line expected, from its start
+    QString contains;                                       // and a part of it
 };
 
 class CliCheckRefusals : public ::testing::TestWithParam<RefusalCase>
@@ -169,36 +169,33 @@ TEST_P(CliCheckRefusals, ReportedUnderTheFileConcerned)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CliCheckRefusals,
-    ::testing::Values(
-        RefusalCase{"JoinEuiLongerThanItsField",
-                    [](Communication_Parameters &v) { v.LoRa_JoinEUI = u"00112233445566778"_s; },
-                    {},
-                    {},
-                    u"ParGen.xml: The file "_s,
-                    u"LoRa_JoinEUI holds 17 characters, more than the 16"_s},
-        RefusalCase{"SessionKeyLongerThanItsField",
-                    [](Communication_Parameters &v) {
-                        v.LoRa_Network_Session_Key = QString(33, u'A');
-                    },
-                    {},
-                    {},
-                    u"ParGen.xml: The file "_s,
-                    u"LoRa_Network_Session_Key holds 33 characters"_s},
-        // The window's table ends at the first blank Slave ID; the compilation reads every row.
-        RefusalCase{"RequestAfterABlankSlaveId",
-                    {},
-                    {},
-                    modbusFile(modbusRow("1", "1") + R"(<row Enable="N" Slave_ID=""/>)" + "<!--hand-edited-->" +
-                               modbusRow("1", "many")),
-                    u"ModbusM_SetAccess.xml: The file "_s,
-                    u"row 3 of Modbus_Read has the attribute NPoint=\"many\""_s},
-        // The payload check counts a rule the rules window skips ("y"), and names its grid row.
-        RefusalCase{"PayloadOfASmallYRule",
-                    {},
-                    uplinkRules(loraRow("Y", "10") + "<!--note-->" + loraRow("y", "229")),
-                    {},
-                    u"LoRaWAN_SetAccess.xml: Error row 2: "_s,
-                    u"(NumByte \"229\", payload size 230)"_s}),
+    ::testing::Values(RefusalCase{"JoinEuiLongerThanItsField",
+                                  [](Communication_Parameters &v) { v.LoRa_JoinEUI = u"00112233445566778"_s; },
+                                  {},
+                                  {},
+                                  u"ParGen.xml: The file "_s,
+                                  u"LoRa_JoinEUI holds 17 characters, more than the 16"_s},
+                      RefusalCase{"SessionKeyLongerThanItsField",
+                                  [](Communication_Parameters &v) { v.LoRa_Network_Session_Key = QString(33, u'A'); },
+                                  {},
+                                  {},
+                                  u"ParGen.xml: The file "_s,
+                                  u"LoRa_Network_Session_Key holds 33 characters"_s},
+                      // The window's table ends at the first blank Slave ID; the compilation reads every row.
+                      RefusalCase{"RequestAfterABlankSlaveId",
+                                  {},
+                                  {},
+                                  modbusFile(modbusRow("1", "1") + R"(<row Enable="N" Slave_ID=""/>)" +
+                                             "<!--hand-edited-->" + modbusRow("1", "many")),
+                                  u"ModbusM_SetAccess.xml: The file "_s,
+                                  u"row 3 of Modbus_Read has the attribute NPoint=\"many\""_s},
+                      // The payload check counts a rule the rules window skips ("y"), and names its grid row.
+                      RefusalCase{"PayloadOfASmallYRule",
+                                  {},
+                                  uplinkRules(loraRow("Y", "10") + "<!--note-->" + loraRow("y", "229")),
+                                  {},
+                                  u"LoRaWAN_SetAccess.xml: Error row 2: "_s,
+                                  u"(NumByte \"229\", payload size 230)"_s}),
     [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
 
 // Payload sizes at the ends of the number range: the payload check fails instead of wrapping round.

@@ -171,8 +171,13 @@ TEST_F(ModbusRequestsTest, DataAreaSpace)
         bool status;
         qint64 position, npoint, bit, last;
     } rows[] = {
-        {false, 1490, 5, 0, 1499}, {false, 1490, 6, 0, 1501}, {true, 1499, 1, 7, 1499}, {true, 1499, 2, 7, 1500},
-        {true, 0, 2000, 0, 249},   {true, 0, 9, 0, 1},        {true, 10, 1, -20, 8},
+        {false, 1490, 5, 0, 1499},
+        {false, 1490, 6, 0, 1501},
+        {true, 1499, 1, 7, 1499},
+        {true, 1499, 2, 7, 1500},
+        {true, 0, 2000, 0, 249},
+        {true, 0, 9, 0, 1},
+        {true, 10, 1, -20, 8},
         // Sums beyond the 64-bit range stop at its ends instead of wrapping round.
         {true, 0, 2, std::numeric_limits<qint64>::max(), (std::numeric_limits<qint64>::max() - 1) / 8},
         {true, 1499, 2000, std::numeric_limits<qint64>::max(), (std::numeric_limits<qint64>::max() - 1) / 8 + 1499},
@@ -285,7 +290,8 @@ TEST_F(ModbusRequestsTest, SaveCheck)
          fail(3077)},
         {"write Coil bit int64 max",
          {},
-         writeRequest({{W::WriteType, coil}, {W::WriteStartBit, u"9223372036854775807"_s}, {W::WriteNPoint, u"1968"_s}}),
+         writeRequest(
+             {{W::WriteType, coil}, {W::WriteStartBit, u"9223372036854775807"_s}, {W::WriteNPoint, u"1968"_s}}),
          fail(3087)},
         {"Coil bit beyond int64 reads 0",
          readRequest({{R::ReadType, coil},

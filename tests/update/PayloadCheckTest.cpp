@@ -99,10 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         PayloadCase{"PayloadInt64Max_LimitZero", parGen("9223372036854775807"), rules(row("Y", "0")), false, 0},
         PayloadCase{"PayloadBeyondInt_LimitZero", parGen("2147483648"), rules(row("Y", "0")), false, 0},
         PayloadCase{"PayloadIntMin_NumByteZero_Fails", parGen("-2147483648"), rules(row("Y", "0")), false, 0},
-        PayloadCase{"PayloadIntMax_NumByteIntMax_Fails", parGen("2147483647"), rules(row("Y", "2147483647")), false,
-                    0},
-        PayloadCase{"PayloadIntMax_NumByteTwoBelow_Passes", parGen("2147483647"), rules(row("Y", "2147483645")),
-                    true}),
+        PayloadCase{"PayloadIntMax_NumByteIntMax_Fails", parGen("2147483647"), rules(row("Y", "2147483647")), false, 0},
+        PayloadCase{"PayloadIntMax_NumByteTwoBelow_Passes", parGen("2147483647"), rules(row("Y", "2147483645")), true}),
     [](const ::testing::TestParamInfo<PayloadCase> &info) { return std::string(info.param.name); });
 
 struct BrokenCase

@@ -178,15 +178,14 @@ TEST_P(StartProgramEnds, TellsHowTheRunEnded)
     EXPECT_EQ(outcome.signal, c.signal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StartProgramEnds,
-                         ::testing::Values(ExitCase{"ExitZero", "exit 0\n", LaunchResult::Finished, 0, 0},
-                                           ExitCase{"ExitTwo", "exit 2\n", LaunchResult::Finished, 2, 0},
-                                           ExitCase{"Exit255", "exit 255\n", LaunchResult::Finished, 255, 0},
-                                           ExitCase{"Terminated", "kill -TERM $$\nsleep 5\n", LaunchResult::Crashed,
-                                                    -1, SIGTERM},
-                                           ExitCase{"Aborted", "kill -ABRT $$\nsleep 5\n", LaunchResult::Crashed, -1,
-                                                    SIGABRT}),
-                         [](const ::testing::TestParamInfo<ExitCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartProgramEnds,
+    ::testing::Values(ExitCase{"ExitZero", "exit 0\n", LaunchResult::Finished, 0, 0},
+                      ExitCase{"ExitTwo", "exit 2\n", LaunchResult::Finished, 2, 0},
+                      ExitCase{"Exit255", "exit 255\n", LaunchResult::Finished, 255, 0},
+                      ExitCase{"Terminated", "kill -TERM $$\nsleep 5\n", LaunchResult::Crashed, -1, SIGTERM},
+                      ExitCase{"Aborted", "kill -ABRT $$\nsleep 5\n", LaunchResult::Crashed, -1, SIGABRT}),
+    [](const ::testing::TestParamInfo<ExitCase> &info) { return std::string(info.param.name); });
 
 TEST(StartProgram, FolderIsNotAProgram)
 {

@@ -114,12 +114,9 @@ int cmdCheck(const QStringList &args)
     // The LoRaWAN rules: the file is read in any case, checked only with the limits of ParGen.xml.
     LoRaWANRules rules;
     RulesLoad loraLoad;
-    bool loraRead = false;
-    bool limitsKnown = false;
-    if (parGenRead) {
-        limitsKnown = readStep(report, parGenName, [&] { rules.open(LoRaWANRules::readContext(fileParGen)); });
-    }
-    loraRead = readStep(report, loraName, [&] { loraLoad = rules.load(fileLoRaWAN); });
+    const bool limitsKnown =
+        parGenRead && readStep(report, parGenName, [&] { rules.open(LoRaWANRules::readContext(fileParGen)); });
+    const bool loraRead = readStep(report, loraName, [&] { loraLoad = rules.load(fileLoRaWAN); });
     std::optional<RuleCheckFailure> loraFailure;
     if (loraRead && limitsKnown) {
         loraFailure = rules.check();
@@ -131,17 +128,17 @@ int cmdCheck(const QStringList &args)
         }
     }
 
-    // The payload check of the update, on the same rows. A row whose failure the rules check has
-    // just reported is not reported again.
+    // The payload check of the update, on the same rows. The fault the rules check has just
+    // reported in the same row is not reported again.
     if (loraRead && limitsKnown) {
         readStep(report, loraName, [&] {
             const PayloadCheck payload = checkUplinkPayload(fileParGen, fileLoRaWAN);
             if (!payload.passed && !(loraFailure && loraFailure->text == LoRaWANRules::UplinkNumByteText &&
                                      loraFailure->row == payload.gridRow())) {
-                report.add(loraName, tx(LoRaWANRules::ErrorRowText) + QString::number(payload.gridRow()) + u": "_s +
-                                         tx(30) +
-                                         u" (NumByte \"%1\", payload size %2)"_s.arg(
-                                             payload.numByte, QString::number(payload.payloadSize)));
+                report.add(loraName,
+                           tx(LoRaWANRules::ErrorRowText) + QString::number(payload.gridRow()) + u": "_s + tx(30) +
+                               u" (NumByte \"%1\", payload size %2)"_s.arg(payload.numByte,
+                                                                           QString::number(payload.payloadSize)));
             }
         });
     }
@@ -163,8 +160,8 @@ int cmdCheck(const QStringList &args)
     try {
         (void)Compile_Banks(fileParGen, fileLoRaWAN, fileModbus);
     } catch (const Error &e) {
-        QString file = fileOfCompileError(e.message(), {fileParGen, fileLoRaWAN, fileModbus},
-                                          {parGenName, loraName, modbusName});
+        QString file =
+            fileOfCompileError(e.message(), {fileParGen, fileLoRaWAN, fileModbus}, {parGenName, loraName, modbusName});
         if (file.isEmpty()) {
             file = QFileInfo(dir).fileName();
         }

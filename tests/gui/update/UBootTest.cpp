@@ -482,11 +482,11 @@ TEST_F(BootWindow, ProgressCountsTheSecondsWhileTheUpdaterRuns)
 struct UpdaterResultCase
 {
     const char *name;
-    QByteArray body;  // the stand-in updater's script after it noted its run
-    int limitMs;      // how long the window waits for it
+    QByteArray body;   // the stand-in updater's script after it noted its run
+    int limitMs;       // how long the window waits for it
     QByteArray oldLog; // a log left by an earlier run; empty: none
     std::optional<MessageKind> kind;
-    QString text;     // the message, or the status line when no message is expected
+    QString text; // the message, or the status line when no message is expected
 };
 
 class BootUpdaterResult : public BootWindow, public ::testing::WithParamInterface<UpdaterResultCase>
@@ -525,8 +525,12 @@ TEST_P(BootUpdaterResult, IsShownInTheWindow)
 INSTANTIATE_TEST_SUITE_P(
     Table, BootUpdaterResult,
     ::testing::Values(
-        UpdaterResultCase{"ExitZero_Confirmed", "echo 'Done: 3 operations' > Divorovu_Rozara.log\nexit 0\n", 60000,
-                          {}, std::nullopt, tx(1046)},
+        UpdaterResultCase{"ExitZero_Confirmed",
+                          "echo 'Done: 3 operations' > Divorovu_Rozara.log\nexit 0\n",
+                          60000,
+                          {},
+                          std::nullopt,
+                          tx(1046)},
         UpdaterResultCase{"ExitTwo_WithTheLastLinesOfItsLog",
                           "printf 'Job x\\n\\nLine 2\\nLine 3\\nLine 4\\nLine 5\\nError: the file is missing\\n'"
                           " > Divorovu_Rozara.log\nexit 2\n",
@@ -538,8 +542,12 @@ INSTANTIATE_TEST_SUITE_P(
         UpdaterResultCase{"ExitOne_NoLog", "exit 1\n", 60000, {}, MessageKind::Error, textWith(1041, 1)},
         UpdaterResultCase{"ExitOne_OldLogNotShown", "exit 1\n", 60000, "Done: 3 operations\n", MessageKind::Error,
                           textWith(1041, 1)},
-        UpdaterResultCase{"Killed_IsACrash", "echo 'Operation 1' > Divorovu_Rozara.log\nkill -9 $$\n", 60000, {},
-                          MessageKind::Error, textWith(1042, 9) + u'\n' + tx(1045) + u"\nOperation 1"_s},
+        UpdaterResultCase{"Killed_IsACrash",
+                          "echo 'Operation 1' > Divorovu_Rozara.log\nkill -9 $$\n",
+                          60000,
+                          {},
+                          MessageKind::Error,
+                          textWith(1042, 9) + u'\n' + tx(1045) + u"\nOperation 1"_s},
         UpdaterResultCase{"StillRunning_TimeOut", "sleep 3\n", 1000, {}, MessageKind::Warning, textWith(1044, 1)}),
     [](const ::testing::TestParamInfo<UpdaterResultCase> &info) { return std::string(info.param.name); });
 
