@@ -154,6 +154,23 @@ TEST(StartProgram, KilledProgramIsACrashWithItsSignal)
     EXPECT_FALSE(processExists(outcome.processId));
 }
 
+// With SIGCHLD ignored the system collects every ended child itself, so the end of the updater
+// cannot be waited for: its result is unknown, never a success.
+TEST(StartProgram, EndThatCannotBeWaitedForIsLost)
+{
+    QTemporaryDir dir;
+    const QString program = writeScript(dir, u"updater"_s, "exit 0\n");
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous{};
+    ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &previous), 0);
+    const LaunchOutcome outcome = Start_Program(program, QString(), false, 10000);
+    ::sigaction(SIGCHLD, &previous, nullptr);
+    EXPECT_EQ(outcome.result, LaunchResult::Lost);
+    EXPECT_EQ(outcome.exitCode, -1);
+    EXPECT_TRUE(outcome.error.contains(u"updater"_s)) << outcome.error.toStdString();
+}
+
 struct ExitCase
 {
     const char *name;

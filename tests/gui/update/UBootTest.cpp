@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -550,6 +551,26 @@ INSTANTIATE_TEST_SUITE_P(
                           textWith(1042, 9) + u'\n' + tx(1045) + u"\nOperation 1"_s},
         UpdaterResultCase{"StillRunning_TimeOut", "sleep 3\n", 1000, {}, MessageKind::Warning, textWith(1044, 1)}),
     [](const ::testing::TestParamInfo<UpdaterResultCase> &info) { return std::string(info.param.name); });
+
+// The system collects the ended updater itself (SIGCHLD ignored): its result is unknown, and the
+// window says so instead of confirming the update.
+TEST_F(BootWindow, UpdaterEndThatCannotBeAwaitedIsAWarning)
+{
+    writeFakeUpdater(ws);
+    echo.thereafter = Reply;
+    boot->showStep();
+    setFields(u"127"_s, u"0"_s, u"0"_s, u"1"_s);
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous{};
+    ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &previous), 0);
+    clickUpdate();
+    ::sigaction(SIGCHLD, &previous, nullptr);
+    ASSERT_EQ(recorder.entries.size(), 1u);
+    EXPECT_EQ(recorder.entries[0].kind, MessageKind::Warning);
+    EXPECT_EQ(recorder.entries[0].text, tx(1043));
+    EXPECT_TRUE(child<QLabel>(u"L_Update_Status"_s)->text().isEmpty());
+}
 
 TEST_F(BootWindow, StatusLineIsClearedAtTheNextShowing)
 {
