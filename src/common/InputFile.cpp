@@ -22,7 +22,7 @@ namespace {
 QString tooLarge(qint64 size, qint64 maxSize)
 {
     return u"it holds %1 bytes, more than the %2 bytes this program reads"_s.arg(QString::number(size),
-                                                                              QString::number(maxSize));
+                                                                                 QString::number(maxSize));
 }
 
 } // namespace

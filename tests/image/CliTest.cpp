@@ -208,8 +208,7 @@ TEST_F(Cli, CompileAndCheck_InputThatIsNoFileToRead)
     for (const NotAFile &c : notAFileCases()) {
         rows.push_back({c.name,
                         [c](const ConfigFolder &config) { return QFile::remove(config.parGen()) && c.make(config.parGen()); },
-                        u"ParGen.xml"_s, u"Cannot read the file "_s});
-        rows.back().message = c.reason;
+                        u"ParGen.xml"_s, c.reason});
     }
     const auto rewriteRules = [](QByteArray from, QByteArray to) {
         return [from, to](const ConfigFolder &config) {

@@ -22,7 +22,7 @@ struct NotAFile
 {
     const char *name;
     std::function<bool(const QString &path)> make; // false when this system cannot make it
-    QString reason;                                 // the part of the message that says why
+    QString reason;                                // the part of the message that says why
 };
 
 inline std::vector<NotAFile> notAFileCases()
@@ -41,7 +41,8 @@ inline std::vector<NotAFile> notAFileCases()
 #ifndef Q_OS_WIN
     cases.push_back({"LinkToDevZero", [](const QString &path) { return QFile::link(u"/dev/zero"_s, path); },
                      u"it is not a regular file"_s});
-    cases.push_back({"Fifo", [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+    cases.push_back({"Fifo",
+                     [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
                      u"it is not a regular file"_s});
 #endif
     return cases;
