@@ -572,6 +572,36 @@ TEST_F(BootWindow, UpdaterEndThatCannotBeAwaitedIsAWarning)
     EXPECT_TRUE(child<QLabel>(u"L_Update_Status"_s)->text().isEmpty());
 }
 
+// The window's own address reading: each field decimal digits only, zeros in front still decimal;
+// anything else is text 1037 before any echo is sent, and no name service is asked.
+TEST_F(BootWindow, OctetFieldsAreReadAsDecimalDigitsOnly)
+{
+    writeFakeUpdater(ws);
+    boot->setEchoServices(&echo, nullptr, clock.function());
+    echo.thereafter = Reply;
+    boot->showStep();
+    setFields(u"127"_s, u"000"_s, u"000"_s, u"001"_s);
+    clickUpdate();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.last().toStdString();
+    ASSERT_FALSE(echo.targets.empty());
+    EXPECT_EQ(echo.targets[0], 0x7F000001u);
+
+    const QStringList refused[] = {
+        {u"+127"_s, u"0"_s, u"0"_s, u"1"_s},      {u"127"_s, u"0"_s, u"0"_s, u"0x1"_s},
+        {u"1e2"_s, u"0"_s, u"0"_s, u"1"_s},       {u"127"_s, u"0"_s, u"0"_s, u"256"_s},
+        {u"\uFF11\uFF12\uFF17"_s, u"0"_s, u"0"_s, u"1"_s}, {u"localhost"_s, u""_s, u""_s, u""_s},
+    };
+    for (const QStringList &fields : refused) {
+        recorder.entries.clear();
+        echo.targets.clear();
+        setFields(fields[0], fields[1], fields[2], fields[3]);
+        clickUpdate();
+        ASSERT_EQ(recorder.entries.size(), 1u) << fields.join(u'|').toStdString();
+        EXPECT_EQ(recorder.entries[0].text, tx(1037)) << fields.join(u'|').toStdString();
+        EXPECT_TRUE(echo.targets.empty()) << fields.join(u'|').toStdString();
+    }
+}
+
 TEST_F(BootWindow, StatusLineIsClearedAtTheNextShowing)
 {
     writeFakeUpdater(ws);
