@@ -36,12 +36,12 @@ void writePlain(const QString &path, const QByteArray &content)
     ASSERT_EQ(file.write(content), content.size());
 }
 
-// The names in `dir` apart from the filler of a full file system.
-QStringList namesIn(const QString &dir)
+// The names in `dir` apart from the filler of a full file system, as "name, name".
+std::string namesIn(const QString &dir)
 {
     QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     names.removeAll(u".filler"_s);
-    return names;
+    return names.join(u", "_s).toStdString();
 }
 
 // The outcome of one write: nothing when it succeeded, else the error's message.
@@ -108,7 +108,7 @@ TEST(AtomicFile, WritesANewFileAndReplacesAnOldOneLeavingNoTemporary)
     EXPECT_EQ(readAll(path), QByteArray(3000, 'x'));
     writeFileAtomic(path, QByteArray());
     EXPECT_EQ(QFileInfo(path).size(), 0);
-    EXPECT_EQ(namesIn(dir.path()), QStringList{u"ParGen.xml"_s});
+    EXPECT_EQ(namesIn(dir.path()), "ParGen.xml");
     EXPECT_EQ(temporaryPathFor(path), dir.filePath(u".ParGen.xml.tmp"_s));
 }
 
@@ -142,7 +142,7 @@ TEST(AtomicFile, LeftoverOrPlantedTemporaryIsNeverWrittenThrough)
     writePlain(temporaryPathFor(path), QByteArray(10000, 'z'));
     writeFileAtomic(path, "job 2");
     EXPECT_EQ(readAll(path), "job 2");
-    EXPECT_EQ(namesIn(dir.path()), (QStringList{u"job.xml"_s, u"other.xml"_s}));
+    EXPECT_EQ(namesIn(dir.path()), "job.xml, other.xml");
 }
 
 TEST(AtomicFile, ALinkIsFollowedAndStaysALink)
@@ -173,6 +173,11 @@ struct FailureCase
     qsizetype dataSize;
     const char16_t *reason;
 };
+
+void PrintTo(const FailureCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class AtomicFileFailure : public ::testing::TestWithParam<FailureCase>
 {
@@ -234,7 +239,7 @@ TEST_P(AtomicFileFailure, LeavesTheOldFileAndNamesTheReason)
     EXPECT_TRUE(failure->contains(QDir::toNativeSeparators(path))) << failure->toStdString();
     EXPECT_TRUE(failure->contains(QString::fromUtf16(c.reason))) << failure->toStdString();
     EXPECT_EQ(readAll(path), old) << c.name << ": the old file changed";
-    EXPECT_EQ(namesIn(dir), QStringList{u"ParGen.xml"_s}) << c.name << ": a temporary file is left";
+    EXPECT_EQ(namesIn(dir), "ParGen.xml") << c.name << ": a temporary file is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(
