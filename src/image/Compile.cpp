@@ -160,20 +160,6 @@ QString withSentence(const QString &message, const QString &sentence)
                 "configuration again."_s.arg(shown(QFileInfo(journal).path()), shown(file), shown(journal)));
 }
 
-} // namespace
-
-QString bankFolderPath(const QString &dirProject)
-{
-    return QDir(dirProject).filePath(u"bin"_s);
-}
-
-QString bankFilePath(const QString &dirProject, int bankNumber)
-{
-    return QDir(dirProject).filePath(u"bin/bank%1.bin"_s.arg(bankNumber));
-}
-
-namespace {
-
 // recoverBankPair with the folder's lock already held.
 void recoverLocked(const QString &dirBin)
 {
@@ -217,6 +203,16 @@ void recoverLocked(const QString &dirBin)
 }
 
 } // namespace
+
+QString bankFolderPath(const QString &dirProject)
+{
+    return QDir(dirProject).filePath(u"bin"_s);
+}
+
+QString bankFilePath(const QString &dirProject, int bankNumber)
+{
+    return QDir(dirProject).filePath(u"bin/bank%1.bin"_s.arg(bankNumber));
+}
 
 void recoverBankPair(const QString &dirBin)
 {
