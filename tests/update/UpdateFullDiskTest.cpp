@@ -25,6 +25,11 @@ struct FullDiskCase
     const char *lastStepSaid; // the last step the command reports done
 };
 
+void PrintTo(const FullDiskCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class UpdateOnFullDisk : public ::testing::TestWithParam<FullDiskCase>
 {
 };
