@@ -27,14 +27,13 @@ bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
 
 # Sanitized build (gcc, AddressSanitizer + UndefinedBehaviorSanitizer): the whole test suite, then
-# ordalis-cli over generated configurations. Any sanitizer report fails the run. Leak detection is
-# off: Qt's plugin loading, fonts and thread pools keep memory to the end by design, and those
-# reports would drown any leak of our own (the fuzz targets do check for leaks, on the model code).
+# ordalis-cli over generated configurations. Any sanitizer report fails the run, leaks included:
+# what Qt keeps to the end of the program stays reachable, so LeakSanitizer reports only our own.
 ASAN_DIR ?= build-asan
 SWEEP_COUNT ?= 300
 SANITIZER_FLAGS = -O1 -g1 -DNDEBUG
 SANITIZER_ENV = QT_QPA_PLATFORM=offscreen \
-	ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1:detect_leaks=0:exitcode=86:strict_string_checks=1:detect_stack_use_after_return=1 \
+	ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1:detect_leaks=1:exitcode=86:strict_string_checks=1:detect_stack_use_after_return=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=87
 
 # Fuzz targets (clang, libFuzzer), each run for FUZZ_SECONDS from a copy of its seed corpus.
