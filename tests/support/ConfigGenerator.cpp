@@ -19,9 +19,9 @@ const QString VersionComment = u"<!--SW_VERSION = 1.002-->"_s;
 
 // Texts a user may type into a mnemonic or the device name, non-ASCII included.
 const std::vector<QString> Words = {
-    u"Pump"_s,    u"Tank level"_s, u"Zählerstand"_s, u"Température"_s, u"温度センサー"_s, u"Ωμέγα"_s,
-    u"Señal"_s,   u"Ventil 3"_s,   u"A&B <C>"_s,     u"quote \"q\""_s, u"apos 'a'"_s,     u"🌡 probe"_s,
-    u"Насос"_s,   u"مضخة"_s,       u"x"_s,           u"Motor_12"_s,
+    u"Pump"_s,  u"Tank level"_s, u"Zählerstand"_s, u"Température"_s, u"温度センサー"_s, u"Ωμέγα"_s,
+    u"Señal"_s, u"Ventil 3"_s,   u"A&B <C>"_s,     u"quote \"q\""_s, u"apos 'a'"_s,     u"🌡 probe"_s,
+    u"Насос"_s, u"مضخة"_s,       u"x"_s,           u"Motor_12"_s,
 };
 
 const std::vector<QString> ReadTypes = {u"Coil Status"_s, u"Input Status"_s, u"Holding Register"_s,
@@ -182,10 +182,7 @@ struct ConfigGenerator::RulesFile
     }
 };
 
-ConfigGenerator::ConfigGenerator(std::uint64_t seed)
-    : m_state(seed)
-{
-}
+ConfigGenerator::ConfigGenerator(std::uint64_t seed) : m_state(seed) {}
 
 // splitmix64: small, fast, and the same everywhere.
 std::uint64_t ConfigGenerator::random()
@@ -257,18 +254,35 @@ ConfigGenerator::ParGenFile ConfigGenerator::validParGen(GeneratedConfig &config
     v.Eth_Conn_Device_Name = text(Communication_Parameters::DeviceNameLength, false);
     v.Eth_Conn_DHCP_Cable = chance(50);
     v.Eth_Conn_Enable_DNS = chance(50);
-    for (QString *o : {&v.Eth_Conn_Primary_DNS1, &v.Eth_Conn_Primary_DNS2, &v.Eth_Conn_Primary_DNS3,
-                       &v.Eth_Conn_Primary_DNS4, &v.Eth_Conn_Secondary_DNS1, &v.Eth_Conn_Secondary_DNS2,
-                       &v.Eth_Conn_Secondary_DNS3, &v.Eth_Conn_Secondary_DNS4, &v.Ethernet_IP1, &v.Ethernet_IP2,
-                       &v.Ethernet_IP3, &v.Ethernet_IP4, &v.Ethernet_SM1, &v.Ethernet_SM2, &v.Ethernet_SM3,
-                       &v.Ethernet_SM4, &v.Ethernet_GAT1, &v.Ethernet_GAT2, &v.Ethernet_GAT3, &v.Ethernet_GAT4}) {
+    for (QString *o : {&v.Eth_Conn_Primary_DNS1,
+                       &v.Eth_Conn_Primary_DNS2,
+                       &v.Eth_Conn_Primary_DNS3,
+                       &v.Eth_Conn_Primary_DNS4,
+                       &v.Eth_Conn_Secondary_DNS1,
+                       &v.Eth_Conn_Secondary_DNS2,
+                       &v.Eth_Conn_Secondary_DNS3,
+                       &v.Eth_Conn_Secondary_DNS4,
+                       &v.Ethernet_IP1,
+                       &v.Ethernet_IP2,
+                       &v.Ethernet_IP3,
+                       &v.Ethernet_IP4,
+                       &v.Ethernet_SM1,
+                       &v.Ethernet_SM2,
+                       &v.Ethernet_SM3,
+                       &v.Ethernet_SM4,
+                       &v.Ethernet_GAT1,
+                       &v.Ethernet_GAT2,
+                       &v.Ethernet_GAT3,
+                       &v.Ethernet_GAT4}) {
         *o = octet();
     }
     const QStringList &bands = LoRa_DataRate_Table::bands();
     v.LoRa_RF_Band = bands.at(uniform(0, static_cast<int>(bands.size()) - 1));
     const QStringList rates = LoRa_DataRate_Table::texts(v.LoRa_RF_Band);
     v.LoRa_DataRate = rates.at(uniform(0, static_cast<int>(rates.size()) - 1));
-    const auto entry = [this](const QStringList &list) { return list.at(uniform(0, static_cast<int>(list.size()) - 1)); };
+    const auto entry = [this](const QStringList &list) {
+        return list.at(uniform(0, static_cast<int>(list.size()) - 1));
+    };
     v.LoRa_Network_Type = entry(Communication_Parameters::networkTypes());
     v.LoRa_Adaptive_DataRate = chance(50);
     v.LoRa_Transmission_Type = entry(Communication_Parameters::transmissionTypes());
@@ -586,10 +600,10 @@ void ConfigGenerator::handEditParGen(GeneratedConfig &config, ParGenFile &parGen
         break;
     }
     for (int edits = uniform(1, 6); edits > 0; --edits) {
-        auto &[name, value] = parGen.elements.empty()
-                                  ? parGen.elements.emplace_back(u"LoRa_Payload_Size"_s, QString())
-                                  : parGen.elements[static_cast<std::size_t>(
-                                        uniform(0, static_cast<int>(parGen.elements.size()) - 1))];
+        auto &[name, value] =
+            parGen.elements.empty()
+                ? parGen.elements.emplace_back(u"LoRa_Payload_Size"_s, QString())
+                : parGen.elements[static_cast<std::size_t>(uniform(0, static_cast<int>(parGen.elements.size()) - 1))];
         value = badValue(name);
         config.notes << u"ParGen.xml: %1=\"%2\""_s.arg(name, value);
     }
@@ -675,8 +689,7 @@ void ConfigGenerator::handEditRules(GeneratedConfig &config, RulesFile &rules, c
     }
 }
 
-void ConfigGenerator::handEditBytes(GeneratedConfig &config, std::optional<QByteArray> &bytes,
-                                    const QString &fileName)
+void ConfigGenerator::handEditBytes(GeneratedConfig &config, std::optional<QByteArray> &bytes, const QString &fileName)
 {
     if (!bytes || bytes->isEmpty()) {
         return;
@@ -762,7 +775,10 @@ GeneratedConfig ConfigGenerator::generate(ConfigShape shape)
     }
     if (shape == ConfigShape::HandEdited && chance(25)) {
         const int which = uniform(0, 2);
-        handEditBytes(config, which == 0 ? config.parGen : which == 1 ? config.loraRules : config.modbusRules,
+        handEditBytes(config,
+                      which == 0   ? config.parGen
+                      : which == 1 ? config.loraRules
+                                   : config.modbusRules,
                       which == 0   ? u"ParGen.xml"_s
                       : which == 1 ? u"LoRaWAN_SetAccess.xml"_s
                                    : u"ModbusM_SetAccess.xml"_s);

@@ -60,8 +60,7 @@ private:
     [[nodiscard]] std::uint64_t random();
     [[nodiscard]] int uniform(int low, int high); // both ends included
     [[nodiscard]] bool chance(int percent);
-    template <typename T>
-    [[nodiscard]] const T &pick(const std::vector<T> &items)
+    template <typename T> [[nodiscard]] const T &pick(const std::vector<T> &items)
     {
         return items[static_cast<std::size_t>(uniform(0, static_cast<int>(items.size()) - 1))];
     }

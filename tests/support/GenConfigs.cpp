@@ -35,7 +35,8 @@ int main(int argc, char *argv[])
     ordalis::test::ConfigGenerator generator(seed);
     for (int i = 0; i < count; ++i) {
         const ordalis::test::GeneratedConfig config = generator.next();
-        const QString name = u"%1-%2"_s.arg(QString::number(i).rightJustified(4, u'0')).arg(ordalis::test::ConfigGenerator::shapeName(config.shape));
+        const QString name = u"%1-%2"_s.arg(QString::number(i).rightJustified(4, u'0'))
+                                 .arg(ordalis::test::ConfigGenerator::shapeName(config.shape));
         if (!ordalis::test::ConfigGenerator::write(config, dir.filePath(name))) {
             std::fprintf(stderr, "gen_configs: cannot write %s\n", qPrintable(dir.filePath(name)));
             return 1;
