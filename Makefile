@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench clean sanitize-deps sanitize fuzz
 
 all: build
 
@@ -26,5 +26,36 @@ test: build
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
 
+# Sanitized build (gcc, AddressSanitizer + UndefinedBehaviorSanitizer): the whole test suite, then
+# ordalis-cli over generated configurations. Any sanitizer report fails the run, leaks included:
+# what Qt keeps to the end of the program stays reachable, so LeakSanitizer reports only our own.
+ASAN_DIR ?= build-asan
+SWEEP_COUNT ?= 300
+SANITIZER_FLAGS = -O1 -g1 -DNDEBUG
+SANITIZER_ENV = QT_QPA_PLATFORM=offscreen \
+	ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1:detect_leaks=1:exitcode=86:strict_string_checks=1:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=87
+
+# Fuzz targets (clang, libFuzzer), each run for FUZZ_SECONDS from a copy of its seed corpus.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+sanitize-deps:
+	@sh scripts/setup-sanitize-deps.sh
+
+sanitize: deps sanitize-deps
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		"-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$(SANITIZER_FLAGS)" -DORDALIS_SANITIZE=ON -DORDALIS_BUILD_BENCH=OFF
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) sh scripts/cli-sweep.sh $(ASAN_DIR) $(SWEEP_COUNT)
+
+fuzz: deps sanitize-deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		"-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$(SANITIZER_FLAGS)" -DORDALIS_FUZZ=ON \
+		-DORDALIS_BUILD_TESTS=OFF -DORDALIS_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
+	sh scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

@@ -194,6 +194,12 @@ static constexpr DefaultText kTexts[] = {
     { 1038, u"Error!!! Updater program not found" },
     { 1039, u"Error!!! The program has no permission to send ICMP echo requests (ping) to check the device" },
     { 1040, u"Updater running... %d s" },
+    { 1041, u"Error!!! The updater ended with exit status %d" },
+    { 1042, u"Error!!! The updater was stopped abnormally (signal %d)" },
+    { 1043, u"The end of the updater could not be awaited: the result of the update is unknown" },
+    { 1044, u"The updater is still running after %d s: the result of the update is unknown" },
+    { 1045, u"Last lines of the updater's log:" },
+    { 1046, u"Update done" },
 
     // Rule grid row operations
     { 1100, u"Row Already used. Do you want to overwrite the values?" },

@@ -7,9 +7,9 @@
 #include "common/Paths.h"
 #include "base/Texts.h"
 #include "base/Workspace.h"
+#include "common/InputFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace ordalis {
@@ -125,11 +125,7 @@ void Apply_Language_Text(Texts &texts, const QString &text)
 
 void Read_Language_File(Texts &texts, const QString &path)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        throw Error(u"Cannot read the language file %1: %2"_s.arg(
-            QDir::toNativeSeparators(path), QFileInfo(path).isDir() ? u"it is a folder"_s : file.errorString()));
-    }
+    const InputFile file(path, InputFile::Missing::Refused, kMaxInputFileSize, u"language file");
     Apply_Language_Text(texts, decodeLanguageFile(file.readAll()));
 }
 

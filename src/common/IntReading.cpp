@@ -78,13 +78,18 @@ std::optional<std::int64_t> parseInteger(std::string_view utf8)
     return parseCharacters(reinterpret_cast<const unsigned char *>(utf8.data()), utf8.size());
 }
 
-int integerReading(QStringView text)
+std::optional<int> intValue(QStringView text)
 {
     const auto value = parseInteger(text);
     if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) {
-        return -1;
+        return std::nullopt;
     }
     return static_cast<int>(*value);
+}
+
+int integerReading(QStringView text)
+{
+    return intValue(text).value_or(-1);
 }
 
 std::int64_t integerOr(QStringView text, std::int64_t fallback)

@@ -16,6 +16,9 @@ namespace ordalis {
 // The same reading of a UTF-8 text, such as an attribute of an XML document, without converting it.
 [[nodiscard]] std::optional<std::int64_t> parseInteger(std::string_view utf8);
 
+// The text's value when it is an integer within the range of int; nothing otherwise.
+[[nodiscard]] std::optional<int> intValue(QStringView text);
+
 // The integer reading of the checks: the text's value, or -1 when it is empty, not an integer
 // or outside the range of int.
 [[nodiscard]] int integerReading(QStringView text);

@@ -2,16 +2,19 @@
 
 #include "common/AtomicFile.h"
 #include "common/Error.h"
+#include "common/InputFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace ordalis::xml {
 
@@ -45,8 +48,12 @@ std::pair<int, int> lineAndColumn(const QByteArray &content, std::ptrdiff_t offs
 // Where a file breaks the rules of XML in a way pugixml lets through, and why.
 struct Fault
 {
+    Fault() = default;
+    Fault(std::ptrdiff_t at, const char *why, std::string_view what = {}) : offset(at), reason(why), subject(what) {}
+
     std::ptrdiff_t offset = -1;
     const char *reason = nullptr;
+    std::string_view subject; // fills the reason's "%1"
 };
 
 // The offset of the first byte sequence that is not UTF-8, or -1.
@@ -175,8 +182,199 @@ std::ptrdiff_t firstBadAmpersand(const char *data, std::size_t size)
     return -1;
 }
 
+// The end of the DOCTYPE that starts at `p`, its internal subset skipped with the quoted texts and
+// comments in it.
+const char *doctypeEnd(const char *p, const char *end)
+{
+    bool subset = false;
+    while (p < end) {
+        const char c = *p;
+        if (c == '"' || c == '\'') {
+            const void *close = std::memchr(p + 1, c, static_cast<std::size_t>(end - p - 1));
+            p = close ? static_cast<const char *>(close) + 1 : end;
+        } else if (subset && c == '<' && end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
+            p = std::search(p + 4, end, "-->", "-->" + 3);
+            p = p == end ? end : p + 3;
+        } else if (c == '[') {
+            subset = true;
+            ++p;
+        } else if (c == ']') {
+            subset = false;
+            ++p;
+        } else if (c == '>' && !subset) {
+            return p + 1;
+        } else {
+            ++p;
+        }
+    }
+    return end;
+}
+
+// A small set of the attribute names of one element: a 128-bit mask of name hashes answers nearly
+// every lookup, and only a hash seen before costs a comparison of names.
+class AttributeNames
+{
+public:
+    void clear()
+    {
+        m_mask[0] = 0;
+        m_mask[1] = 0;
+        m_count = 0;
+    }
+
+    // Adds `name`; false when the element already has it.
+    bool add(const char *name, std::size_t length)
+    {
+        const unsigned hash = static_cast<unsigned>(length) * 7u + static_cast<unsigned char>(name[0]) +
+                              static_cast<unsigned char>(name[length - 1]) * 3u +
+                              static_cast<unsigned char>(name[length / 2]) * 5u;
+        std::uint64_t &mask = m_mask[(hash >> 6) & 1u];
+        const std::uint64_t bit = std::uint64_t(1) << (hash & 63u);
+        if (mask & bit) {
+            for (std::size_t i = 0; i < m_count; ++i) {
+                const std::string_view seen = m_names[i];
+                if (seen.size() == length && std::memcmp(seen.data(), name, length) == 0) {
+                    return false;
+                }
+            }
+        }
+        mask |= bit;
+        if (m_count == m_names.size()) {
+            m_names.resize(m_names.size() * 2);
+        }
+        m_names[m_count++] = std::string_view(name, length);
+        return true;
+    }
+
+private:
+    std::uint64_t m_mask[2] = {};
+    std::size_t m_count = 0;
+    std::vector<std::string_view> m_names = std::vector<std::string_view>(32);
+};
+
+// The bytes that end a name in a start tag: a blank (or any control character), "=", ">" and "/".
+constexpr std::array<bool, 256> kNameEnds = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c <= 0x20; ++c) {
+        table[c] = true;
+    }
+    table['='] = table['>'] = table['/'] = true;
+    return table;
+}();
+
+// Names and values are a few bytes long: a plain loop beats a call to memchr or a search eight bytes at
+// a time, which spend more on starting and ending than on the bytes.
+const char *nameEnd(const char *p, const char *end)
+{
+    while (p < end && !kNameEnds[static_cast<unsigned char>(*p)]) {
+        ++p;
+    }
+    return p;
+}
+
+// The closing `quote` of an attribute value, or the first "<" before it.
+const char *valueStop(const char *p, const char *end, char quote)
+{
+    while (p < end && *p != quote && *p != '<') {
+        ++p;
+    }
+    return p;
+}
+
+const char *skipBlanks(const char *p, const char *end)
+{
+    while (p < end && isXmlSpace(*p)) {
+        ++p;
+    }
+    return p;
+}
+
+// The first attribute that XML forbids and pugixml keeps: a second attribute of the same name in one
+// element, or a "<" in an attribute value. Markup the scan does not understand is left to the parser,
+// which refuses it.
+Fault firstAttributeFault(const char *data, std::size_t size)
+{
+    const char *const end = data + size;
+    const auto startsWith = [end](const char *p, std::string_view prefix) {
+        return static_cast<std::size_t>(end - p) >= prefix.size() && std::memcmp(p, prefix.data(), prefix.size()) == 0;
+    };
+    const auto after = [end](const char *from, std::string_view closing) {
+        const char *found = std::search(from, end, closing.begin(), closing.end());
+        return found == end ? end : found + closing.size();
+    };
+    AttributeNames names;
+    const char *p = data;
+    while (p < end) {
+        const void *open = std::memchr(p, '<', static_cast<std::size_t>(end - p));
+        if (!open) {
+            break;
+        }
+        p = static_cast<const char *>(open);
+        if (p + 1 >= end) {
+            break;
+        }
+        const char kind = p[1];
+        if (kind == '!') {
+            if (startsWith(p, "<!--")) {
+                p = after(p + 4, "-->");
+            } else if (startsWith(p, "<![CDATA[")) {
+                p = after(p + 9, "]]>");
+            } else if (startsWith(p, "<!DOCTYPE")) {
+                p = doctypeEnd(p + 9, end);
+            } else {
+                p += 2;
+            }
+            continue;
+        }
+        if (kind == '?') {
+            p = after(p + 2, "?>");
+            continue;
+        }
+        if (kind == '/') {
+            p += 2;
+            continue;
+        }
+        // A start tag: its name, then name="value" pairs up to ">" or "/>".
+        const char *q = nameEnd(p + 1, end);
+        names.clear();
+        for (;;) {
+            q = skipBlanks(q, end);
+            if (q >= end || *q == '>' || *q == '/' || *q == '=' || *q == '<') {
+                break; // the end of the tag, or markup for the parser to refuse
+            }
+            const char *name = q;
+            q = nameEnd(q, end);
+            const std::size_t length = static_cast<std::size_t>(q - name);
+            q = skipBlanks(q, end);
+            if (q >= end || *q != '=') {
+                break;
+            }
+            q = skipBlanks(q + 1, end);
+            if (q >= end || (*q != '"' && *q != '\'')) {
+                break;
+            }
+            const char quote = *q;
+            if (!names.add(name, length)) {
+                return {name - data, "a second attribute %1 in the same element", std::string_view(name, length)};
+            }
+            q = valueStop(q + 1, end, quote);
+            if (q >= end) {
+                break;
+            }
+            if (*q == '<') {
+                return {q - data, "a \"<\" in the value of the attribute %1 (write it as &lt;)",
+                        std::string_view(name, length)};
+            }
+            ++q;
+        }
+        p = q;
+    }
+    return {};
+}
+
 // Checks on the raw bytes, before the parser changes them: text before the first tag or after the last
-// one (pugixml drops it silently), a bare "&" or an unknown entity (pugixml keeps it as text), and, in a
+// one (pugixml drops it silently), a bare "&" or an unknown entity (pugixml keeps it as text), a repeated
+// attribute or a "<" in an attribute value (pugixml keeps both), and, in a
 // UTF-8 file, bytes that are not UTF-8 (they would come back
 // changed at the next save). `utf8Fault` receives the offset of the first invalid UTF-8 sequence, to be
 // reported only when the parser reads the file as UTF-8.
@@ -214,6 +412,9 @@ Fault rawFault(const char *data, std::size_t size, std::ptrdiff_t &utf8Fault)
     if (const std::ptrdiff_t amp = firstBadAmpersand(data, size); amp >= 0) {
         return {amp, "an \"&\" that starts no known reference (write it as &amp;)"};
     }
+    if (const Fault attribute = firstAttributeFault(data, size); attribute.reason) {
+        return attribute;
+    }
     utf8Fault = firstInvalidUtf8(reinterpret_cast<const unsigned char *>(data), size);
     return {};
 }
@@ -237,6 +438,7 @@ Fault documentFault(const pugi::xml_document &doc)
 [[noreturn]] void throwNotXml(const QString &name, const QByteArray &content, std::ptrdiff_t offset,
                               const QString &reason)
 {
+
     if (offset < 0) {
         throw Error(u"The file %1 is not valid XML: %2"_s.arg(QDir::toNativeSeparators(name), reason));
     }
@@ -273,40 +475,37 @@ void parse(pugi::xml_document &doc, const QByteArray &content, const QString &na
     }
     if (const Fault fault = faultAfterParse(doc, result, raw, utf8Fault); fault.reason) {
         doc.reset();
-        throwNotXml(name, content, fault.offset, QString::fromUtf8(fault.reason));
+        QString reason = QString::fromUtf8(fault.reason);
+        if (!fault.subject.empty()) {
+            reason = reason.arg(QString::fromUtf8(fault.subject.data(), static_cast<qsizetype>(fault.subject.size())));
+        }
+        throwNotXml(name, content, fault.offset, reason);
     }
 }
 
 bool load(pugi::xml_document &doc, const QString &path)
 {
     doc.reset();
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const InputFile file(path);
+    if (!file.exists()) {
         return false;
-    }
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        throw Error(u"Cannot read the file %1: %2"_s.arg(QDir::toNativeSeparators(path),
-                                                          info.isDir() ? u"it is a folder"_s : file.errorString()));
     }
     // Read straight into a buffer that the document takes over and parses in place: one copy of the
     // file instead of three.
     const qint64 size = file.size();
-    void *buffer = pugi::get_memory_allocation_function()(static_cast<size_t>(std::max<qint64>(size, 1)));
+    const auto deallocate = [](void *memory) { pugi::get_memory_deallocation_function()(memory); };
+    std::unique_ptr<void, decltype(deallocate)> buffer(
+        pugi::get_memory_allocation_function()(static_cast<size_t>(std::max<qint64>(size, 1))), deallocate);
     if (!buffer) {
-        throw Error(u"Cannot read the file %1: not enough memory"_s.arg(QDir::toNativeSeparators(path)));
+        file.fail(u"not enough memory"_s);
     }
-    if (file.read(static_cast<char *>(buffer), size) != size) {
-        pugi::get_memory_deallocation_function()(buffer);
-        throw Error(u"Cannot read the file %1: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
-    }
+    file.read(static_cast<char *>(buffer.get()));
     std::ptrdiff_t utf8Fault = -1;
-    const Fault raw = rawFault(static_cast<const char *>(buffer), static_cast<std::size_t>(size), utf8Fault);
+    const Fault raw = rawFault(static_cast<const char *>(buffer.get()), static_cast<std::size_t>(size), utf8Fault);
     const pugi::xml_parse_result result =
-        doc.load_buffer_inplace_own(buffer, static_cast<size_t>(size), kParseOptions, pugi::encoding_auto);
+        doc.load_buffer_inplace_own(buffer.release(), static_cast<size_t>(size), kParseOptions, pugi::encoding_auto);
     if (!result || faultAfterParse(doc, result, raw, utf8Fault).reason) {
         // In-place parsing has changed the buffer; read the file again to say where the fault is.
-        file.seek(0);
         parse(doc, file.readAll(), path);
     }
     return true;
@@ -327,19 +526,6 @@ std::string toUtf8(const QString &text)
     return text.toStdString();
 }
 
-namespace {
-void appendText(const pugi::xml_node &node, std::string &out)
-{
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-            out += child.value();
-        } else if (child.type() == pugi::node_element) {
-            appendText(child, out);
-        }
-    }
-}
-} // namespace
-
 QString text(const pugi::xml_node &node)
 {
     // An element's text is all the text inside it, as a document object model gives it: a comment
@@ -351,8 +537,23 @@ QString text(const pugi::xml_node &node)
     if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
         return fromUtf8(first.value());
     }
+    // A walk in document order without recursion, so that no nesting of a file can exhaust the stack.
     std::string all;
-    appendText(node, all);
+    for (pugi::xml_node child = first; child;) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+            all += child.value();
+        } else if (child.type() == pugi::node_element && child.first_child()) {
+            child = child.first_child();
+            continue;
+        }
+        while (!child.next_sibling()) {
+            child = child.parent();
+            if (child == node) {
+                return QString::fromStdString(all);
+            }
+        }
+        child = child.next_sibling();
+    }
     return QString::fromStdString(all);
 }
 
@@ -368,11 +569,34 @@ std::optional<QString> childText(const pugi::xml_node &parent, const char *name)
 pugi::xml_node requiredChild(const pugi::xml_node &parent, const char *name, const QString &file)
 {
     const pugi::xml_node child = parent.child(name);
-    if (!child) {
-        throw Error(u"The file %1 has no element %2 under its root element"_s.arg(QDir::toNativeSeparators(file),
-                                                                                  QString::fromUtf8(name)));
+    if (child) {
+        return child;
     }
-    return child;
+    // A file whose first node is not its element: say what it starts with, since "no element" would
+    // send the reader looking for a list that is there.
+    const char *start = nullptr;
+    switch (parent.type()) {
+    case pugi::node_declaration:
+        start = "an XML declaration";
+        break;
+    case pugi::node_comment:
+        start = "a comment";
+        break;
+    case pugi::node_doctype:
+        start = "a DOCTYPE";
+        break;
+    case pugi::node_pi:
+        start = "a processing instruction";
+        break;
+    default:
+        break;
+    }
+    if (start) {
+        throw Error(u"The file %1 starts with %2, not with the element that holds %3"_s.arg(
+            QDir::toNativeSeparators(file), QString::fromUtf8(start), QString::fromUtf8(name)));
+    }
+    throw Error(u"The file %1 has no element %2 under its root element"_s.arg(QDir::toNativeSeparators(file),
+                                                                              QString::fromUtf8(name)));
 }
 
 QString attribute(const pugi::xml_node &node, const char *name)

@@ -262,18 +262,23 @@ void dumpRuleBank(const ImageReader &r, DumpTree &tree, bool showKeys)
 
 } // namespace
 
+void requireBankSize(qint64 size)
+{
+    if (size != bank::kParameterBankSize && size != bank::kRuleBankSize) {
+        throw Error(u"An image of %1 bytes is neither a parameter bank (%2 bytes) nor a rule bank (%3 bytes)."_s.arg(
+            QString::number(size), QString::number(bank::kParameterBankSize), QString::number(bank::kRuleBankSize)));
+    }
+}
+
 DumpTree dumpBank(const QByteArray &image, bool showKeys)
 {
+    requireBankSize(image.size());
     DumpTree tree;
     const ImageReader reader(image);
     if (image.size() == bank::kParameterBankSize) {
         dumpParameterBank(reader, tree);
-    } else if (image.size() == bank::kRuleBankSize) {
-        dumpRuleBank(reader, tree, showKeys);
     } else {
-        throw Error(u"An image of %1 bytes is neither a parameter bank (%2 bytes) nor a rule bank (%3 bytes)."_s.arg(
-            QString::number(image.size()), QString::number(bank::kParameterBankSize),
-            QString::number(bank::kRuleBankSize)));
+        dumpRuleBank(reader, tree, showKeys);
     }
     return tree;
 }

@@ -11,4 +11,8 @@ namespace ordalis {
 // `showKeys`; otherwise they read "hidden" (or "not set" when zero). Throws Error for any other size.
 [[nodiscard]] DumpTree dumpBank(const QByteArray &image, bool showKeys);
 
+// Throws the same Error as dumpBank unless `size` is that of a bank image, so that a file of another
+// size is refused before it is read.
+void requireBankSize(qint64 size);
+
 } // namespace ordalis

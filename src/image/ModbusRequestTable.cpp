@@ -188,6 +188,10 @@ void ModbusRequestTable::Load_Modbus_Requests(const QString &path, ParameterBank
             const pugi::xml_node &list = writeRows ? writeList : readList;
             int rowNumber = 0;
             for (const pugi::xml_node &node : list.children()) {
+                // Rows are numbered as the requests window numbers them: elements only.
+                if (node.type() != pugi::node_element) {
+                    continue;
+                }
                 ++rowNumber;
                 const RowReader row(node, path, list.name(), rowNumber);
                 if (!row.enabled()) {

@@ -8,8 +8,6 @@
 
 #include <QDir>
 
-#include <limits>
-
 namespace ordalis {
 
 using namespace Qt::StringLiterals;
@@ -24,7 +22,6 @@ constexpr std::uint32_t kTriggerColour = 0xA8FFA8;
 constexpr std::uint32_t kPortColour = 0xFCD6F4;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
-constexpr int kErrorRowText = 1243;
 constexpr int kStartByteMax = 1536;
 
 QVector<RuleColumn> uplinkColumns()
@@ -108,7 +105,7 @@ std::optional<RuleCheckFailure> checkTable(const RuleTable &table, const TableTe
             continue;
         }
         const auto fail = [r](int text, QString appended = {}) {
-            return RuleCheckFailure{kErrorRowText, r + 1, text, std::move(appended)};
+            return RuleCheckFailure{LoRaWANRules::ErrorRowText, r + 1, text, std::move(appended)};
         };
         if (outside(fieldInteger(table.field(r, t.startByteColumn)), 0, kStartByteMax)) {
             return fail(t.startByte);
@@ -147,10 +144,8 @@ LoRaWANContext LoRaWANRules::readContext(const QString &fileParGen)
         context.FPortFixed = trimmedView(*mode).toString().toUpper() != u"VARIABLE";
     }
     if (const auto size = xml::childText(root, "LoRa_Payload_Size")) {
-        const auto value = parseInteger(*size);
-        if (value && *value >= std::numeric_limits<int>::min() && *value <= std::numeric_limits<int>::max()) {
-            context.MaxPayloadSize = static_cast<int>(*value);
-        }
+        // The update's payload check reads the size the same way, so both agree on the limit.
+        context.MaxPayloadSize = intValue(*size).value_or(context.MaxPayloadSize);
     }
     return context;
 }
@@ -178,7 +173,8 @@ RulesLoad LoRaWANRules::load(const QString &fileRules)
 
 std::optional<RuleCheckFailure> LoRaWANRules::check() const
 {
-    const TableTests uplinkTests{1244, 1245, 1246, 1254, UpStartByte, UpNumByte, UpOnTimer, UpTime, UpFPort};
+    const TableTests uplinkTests{1244,      UplinkNumByteText, 1246,   1254,   UpStartByte,
+                                 UpNumByte, UpOnTimer,         UpTime, UpFPort};
     const TableTests downlinkTests{1247, 1248, 0, 1255, DownStartByte, DownNumByte, 0, 0, DownFPort};
     if (auto failure = checkTable(m_uplink, uplinkTests, m_context.MaxPayloadSize)) {
         return failure;

@@ -50,6 +50,8 @@ public:
     static constexpr int FixedCapacity = 256;      // rules per table in fixed FPort mode
     static constexpr int VariableCapacity = 223;   // rules per table in variable FPort mode
     static constexpr int DeleteConfirmText = 1249; // "Are you sure to delete the Row number "
+    static constexpr int ErrorRowText = 1243;      // "Error row ", before the row number of a failure
+    static constexpr int UplinkNumByteText = 1245; // the failure of an uplink rule's Num. Byte
     static constexpr int SurplusText = 1256;       // "%d rules of the file do not fit ..."
 
     // Both tables in fixed FPort mode, every row a new row.

@@ -7,6 +7,9 @@
 #include "common/Xml.h"
 
 #include <QDir>
+#include <QtNumeric>
+
+#include <limits>
 
 namespace ordalis {
 
@@ -116,6 +119,16 @@ struct TableTests
     int slave, type, address, npoint, poll, maxError, position, startBit; // columns
 };
 
+// a + b, held at the nearest end of the 64-bit range when the exact sum lies beyond it.
+qint64 saturatedAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (qAddOverflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    }
+    return sum;
+}
+
 bool outside(qint64 value, qint64 low, qint64 high)
 {
     return value < low || value > high;
@@ -200,8 +213,13 @@ bool ModbusRequests::isStatusType(const QString &type, bool readRequest)
 
 qint64 ModbusRequests::lastByte(bool statusType, qint64 position, qint64 npoint, qint64 startBit)
 {
-    // Integer division truncates toward zero, as the converter's own arithmetic does.
-    return statusType ? position + (npoint + startBit - 1) / 8 : position + 2 * npoint - 1;
+    // Sums stop at the ends of the 64-bit range instead of wrapping: a start bit far beyond any data
+    // area gives a last byte far beyond it too. Integer division truncates toward zero, as the
+    // converter's own arithmetic does.
+    if (statusType) {
+        return saturatedAdd(position, saturatedAdd(saturatedAdd(npoint, startBit), -1) / 8);
+    }
+    return saturatedAdd(position, saturatedAdd(saturatedAdd(npoint, npoint), -1));
 }
 
 void ModbusRequests::open()

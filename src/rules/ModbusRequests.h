@@ -77,7 +77,7 @@ public:
     [[nodiscard]] static bool isStatusType(const QString &type, bool readRequest);
 
     // The last byte of the data area a request takes: P + 2N - 1 for register type,
-    // P + (N + B - 1) div 8 for status type.
+    // P + (N + B - 1) div 8 for status type. Sums beyond the 64-bit range stop at its ends.
     [[nodiscard]] static qint64 lastByte(bool statusType, qint64 position, qint64 npoint, qint64 startBit);
 
     // Opening: 512 new rows in each table, both areas 1500 bytes, Position lists "0" to "1499".

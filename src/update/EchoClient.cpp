@@ -2,24 +2,19 @@
 
 #include "update/IpAddress.h"
 
-#include <QStringList>
-
 namespace ordalis {
 
 using namespace Qt::StringLiterals;
 
 std::optional<std::uint32_t> LiteralResolver::resolve(const QString &host)
 {
-    const std::optional<IpParts> parts = Split_IP_Address(host);
-    if (!parts) {
-        return std::nullopt;
-    }
-    std::uint32_t address = 0;
-    for (const QString &part : *parts) {
-        // Split_IP_Address accepted each part as an integer 0 to 255; leading zeros stay decimal.
-        address = (address << 8) | static_cast<std::uint32_t>(part.toInt());
-    }
-    return address;
+    return ipv4Address(host);
+}
+
+std::unique_ptr<NameResolver> createSystemNameResolver()
+{
+    // The device is given by its IPv4 address; a name service is never asked.
+    return std::make_unique<LiteralResolver>();
 }
 
 QString ipv4Text(std::uint32_t address)

@@ -42,7 +42,8 @@ public:
     [[nodiscard]] virtual std::optional<std::uint32_t> resolve(const QString &host) = 0;
 };
 
-// Reads only dotted decimal addresses (four integers 0 to 255); never asks a name service.
+// Reads only dotted decimal addresses (four parts of digits, 0 to 255, see ipv4Address()); never
+// asks a name service.
 class LiteralResolver final : public NameResolver
 {
 public:
@@ -62,7 +63,8 @@ public:
 // user, otherwise a raw socket; IcmpSendEcho2 on Windows.
 [[nodiscard]] std::unique_ptr<EchoClient> createSystemEchoClient();
 
-// Dotted decimal addresses directly, other names through the system's name service.
+// The resolver of the program: dotted decimal addresses only, as LiteralResolver; any other text,
+// a host name included, is not an address.
 [[nodiscard]] std::unique_ptr<NameResolver> createSystemNameResolver();
 
 } // namespace ordalis

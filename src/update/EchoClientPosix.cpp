@@ -6,7 +6,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -144,45 +143,11 @@ private:
     std::uint32_t m_target = 0;
 };
 
-// Literal addresses without a name service, other names through getaddrinfo (IPv4 only).
-class SystemNameResolver final : public NameResolver
-{
-public:
-    std::optional<std::uint32_t> resolve(const QString &host) override
-    {
-        if (const std::optional<std::uint32_t> literal = m_literal.resolve(host)) {
-            return literal;
-        }
-        const QByteArray name = host.trimmed().toUtf8();
-        if (name.isEmpty()) {
-            return std::nullopt;
-        }
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        addrinfo *found = nullptr;
-        if (::getaddrinfo(name.constData(), nullptr, &hints, &found) != 0 || !found) {
-            return std::nullopt;
-        }
-        const auto *in = reinterpret_cast<const sockaddr_in *>(found->ai_addr);
-        const std::uint32_t address = ntohl(in->sin_addr.s_addr);
-        ::freeaddrinfo(found);
-        return address;
-    }
-
-private:
-    LiteralResolver m_literal;
-};
-
 } // namespace
 
 std::unique_ptr<EchoClient> createSystemEchoClient()
 {
     return std::make_unique<PosixEchoClient>();
-}
-
-std::unique_ptr<NameResolver> createSystemNameResolver()
-{
-    return std::make_unique<SystemNameResolver>();
 }
 
 } // namespace ordalis

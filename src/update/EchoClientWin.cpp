@@ -82,48 +82,11 @@ private:
     bool m_awaiting = false;
 };
 
-class SystemNameResolver final : public NameResolver
-{
-public:
-    std::optional<std::uint32_t> resolve(const QString &host) override
-    {
-        if (const std::optional<std::uint32_t> literal = m_literal.resolve(host)) {
-            return literal;
-        }
-        const std::wstring name = host.trimmed().toStdWString();
-        if (name.empty()) {
-            return std::nullopt;
-        }
-        WSADATA wsa;
-        if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {
-            return std::nullopt;
-        }
-        ADDRINFOW hints{};
-        hints.ai_family = AF_INET;
-        ADDRINFOW *found = nullptr;
-        std::optional<std::uint32_t> address;
-        if (GetAddrInfoW(name.c_str(), nullptr, &hints, &found) == 0 && found) {
-            address = ntohl(reinterpret_cast<const sockaddr_in *>(found->ai_addr)->sin_addr.s_addr);
-            FreeAddrInfoW(found);
-        }
-        WSACleanup();
-        return address;
-    }
-
-private:
-    LiteralResolver m_literal;
-};
-
 } // namespace
 
 std::unique_ptr<EchoClient> createSystemEchoClient()
 {
     return std::make_unique<WinEchoClient>();
-}
-
-std::unique_ptr<NameResolver> createSystemNameResolver()
-{
-    return std::make_unique<SystemNameResolver>();
 }
 
 } // namespace ordalis

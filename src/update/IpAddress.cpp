@@ -26,12 +26,44 @@ std::optional<IpParts> Split_IP_Address(const QString &text)
     }
     parts[3] = rest;
     for (const QString &part : parts) {
-        const std::optional<std::int64_t> value = parseInteger(part);
-        if (!value || *value < 0 || *value > 255) {
+        if (!octetValue(part)) {
             return std::nullopt;
         }
     }
     return parts;
+}
+
+std::optional<int> octetValue(QStringView part)
+{
+    if (part.isEmpty()) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (const QChar c : part) {
+        const char16_t u = c.unicode();
+        if (u < u'0' || u > u'9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (u - u'0');
+        // Stopping here keeps a long run of digits from growing the value past any int.
+        if (value > 255) {
+            return std::nullopt;
+        }
+    }
+    return value;
+}
+
+std::optional<std::uint32_t> ipv4Address(const QString &text)
+{
+    const std::optional<IpParts> parts = Split_IP_Address(text);
+    if (!parts) {
+        return std::nullopt;
+    }
+    std::uint32_t address = 0;
+    for (const QString &part : *parts) {
+        address = (address << 8) | static_cast<std::uint32_t>(*octetValue(part));
+    }
+    return address;
 }
 
 } // namespace ordalis

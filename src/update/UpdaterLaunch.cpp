@@ -27,18 +27,69 @@ namespace ordalis {
 
 using namespace Qt::StringLiterals;
 
-#ifndef Q_OS_WIN
 namespace {
 
+// How much of the end of a log is read: far more than a few lines need, and bounded whatever
+// the log's size.
+constexpr qint64 LogTailBytes = 64 * 1024;
+
+#ifndef Q_OS_WIN
 void sleepMs(int ms)
 {
     timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) < 0 && errno == EINTR) {
     }
 }
+#endif
 
 } // namespace
-#endif
+
+QString updaterLogPath(const QString &updaterProgram)
+{
+    return QFileInfo(updaterProgram).dir().filePath(QString::fromLatin1(UpdaterLogFileName));
+}
+
+LogMark::LogMark(const QString &logPath) : m_path(logPath)
+{
+    const QFileInfo info(logPath);
+    m_existed = info.isFile();
+    if (m_existed) {
+        m_size = info.size();
+        m_modified = info.lastModified();
+    }
+}
+
+QStringList LogMark::linesWritten(int count) const
+{
+    const QFileInfo info(m_path);
+    if (!info.isFile() || count <= 0) {
+        return {};
+    }
+    if (m_existed && info.size() == m_size && info.lastModified() == m_modified) {
+        return {};
+    }
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const qint64 size = file.size();
+    const bool cut = size > LogTailBytes;
+    if (cut && !file.seek(size - LogTailBytes)) {
+        return {};
+    }
+    QStringList lines = QString::fromUtf8(file.read(LogTailBytes)).split(u'\n');
+    if (cut && !lines.isEmpty()) {
+        lines.removeFirst(); // the first line read may be the end of a longer one
+    }
+    QStringList kept;
+    for (auto line = lines.crbegin(); line != lines.crend() && kept.size() < count; ++line) {
+        const QString trimmed = line->trimmed();
+        if (!trimmed.isEmpty()) {
+            kept.prepend(trimmed);
+        }
+    }
+    return kept;
+}
 
 LaunchOutcome Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo, int limitMs,
                             const std::function<void(std::int64_t)> &poll)
@@ -75,11 +126,24 @@ LaunchOutcome Start_Program(const QString &NomeSW, const QString &Parameter, boo
     QElapsedTimer timer;
     timer.start();
     for (;;) {
-        if (WaitForSingleObject(process.hProcess, UpdaterPollMs) == WAIT_OBJECT_0) {
+        const DWORD waited = WaitForSingleObject(process.hProcess, UpdaterPollMs);
+        if (waited == WAIT_OBJECT_0) {
             DWORD code = 0;
-            GetExitCodeProcess(process.hProcess, &code);
-            outcome.result = LaunchResult::Finished;
-            outcome.exitCode = static_cast<int>(code);
+            if (GetExitCodeProcess(process.hProcess, &code)) {
+                outcome.result = LaunchResult::Finished;
+                outcome.exitCode = static_cast<int>(code);
+            } else {
+                outcome.result = LaunchResult::Lost;
+                outcome.error =
+                    u"The exit status of %1 cannot be read (error %2)"_s.arg(QDir::toNativeSeparators(NomeSW))
+                        .arg(GetLastError());
+            }
+            break;
+        }
+        if (waited == WAIT_FAILED) {
+            outcome.result = LaunchResult::Lost;
+            outcome.error = u"The end of %1 cannot be waited for (error %2)"_s.arg(QDir::toNativeSeparators(NomeSW))
+                                .arg(GetLastError());
             break;
         }
         if (timer.elapsed() >= limitMs) {
@@ -121,13 +185,20 @@ LaunchOutcome Start_Program(const QString &NomeSW, const QString &Parameter, boo
         int status = 0;
         const pid_t ended = waitpid(pid, &status, WNOHANG);
         if (ended == pid) {
-            outcome.result = LaunchResult::Finished;
-            outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (WIFEXITED(status)) {
+                outcome.result = LaunchResult::Finished;
+                outcome.exitCode = WEXITSTATUS(status);
+            } else {
+                outcome.result = LaunchResult::Crashed;
+                outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+            }
             return outcome;
         }
         if (ended < 0 && errno != EINTR) {
-            // Someone else collected it: it has ended, with a status we cannot know.
-            outcome.result = LaunchResult::Finished;
+            // Someone else collected it, or it cannot be asked: its result cannot be known.
+            outcome.result = LaunchResult::Lost;
+            outcome.error = u"The end of %1 cannot be waited for: %2"_s.arg(
+                QDir::toNativeSeparators(NomeSW), QString::fromLocal8Bit(std::strerror(errno)));
             return outcome;
         }
         if (timer.elapsed() >= limitMs) {

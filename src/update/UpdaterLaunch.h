@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -11,10 +13,15 @@ namespace ordalis {
 inline constexpr int UpdaterTimeLimitMs = 150000;
 inline constexpr int UpdaterPollMs = 10;
 
+// The log the updater writes next to itself.
+inline constexpr char UpdaterLogFileName[] = "Divorovu_Rozara.log";
+
 // How a started program's run ended for the configurator.
 enum class LaunchResult
 {
-    Finished,   // the program ended within the limit
+    Finished,   // the program ended within the limit; exitCode holds its exit status
+    Crashed,    // the program was ended by a signal within the limit; signal holds it
+    Lost,       // the program was started but its end could not be waited for: its result is unknown
     TimedOut,   // the limit passed; the program keeps running on its own
     NotStarted, // the program is missing or could not be started
 };
@@ -23,8 +30,30 @@ struct LaunchOutcome
 {
     LaunchResult result = LaunchResult::NotStarted;
     int exitCode = -1; // the exit status when the program ended normally, else -1
+    int signal = 0;    // the signal that ended a crashed program, else 0
     std::int64_t processId = 0;
-    QString error; // why the program could not be started
+    QString error; // why the program could not be started or waited for
+};
+
+// The path of the updater's log: Divorovu_Rozara.log in the folder of `updaterProgram`.
+[[nodiscard]] QString updaterLogPath(const QString &updaterProgram);
+
+// A log file as it stood before a run, so that afterwards only a log the run wrote is shown and
+// not one left by an earlier run.
+class LogMark
+{
+public:
+    explicit LogMark(const QString &logPath);
+
+    // The last `count` non-blank lines of the log when the run wrote it (the file is new or was
+    // changed since the mark); empty otherwise. Only the end of a long log is read.
+    [[nodiscard]] QStringList linesWritten(int count) const;
+
+private:
+    QString m_path;
+    bool m_existed = false;
+    qint64 m_size = -1;
+    QDateTime m_modified;
 };
 
 // Starts the program `NomeSW` with the argument text `Parameter` (its window shown unless `tipo` is

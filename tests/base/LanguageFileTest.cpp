@@ -2,8 +2,10 @@
 #include "base/Session.h"
 #include "common/Error.h"
 #include "base/Texts.h"
+#include "NotAFile.h"
 #include "TestWorkspace.h"
 
+#include <QDir>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
@@ -199,6 +201,25 @@ TEST(ReadLanguageFile, UnreadableFile_Throws)
 {
     TestWorkspace ws;
     EXPECT_THROW(ordalis::Read_Language_File(ws.session().texts, ws.dir() + u"/LANGUAGE"_s), ordalis::Error);
+}
+
+TEST(ReadLanguageFile, WhatIsNotAFileIsRefusedByName_TextsStayEnglish)
+{
+    for (const ordalis::test::NotAFile &c : ordalis::test::notAFileCases()) {
+        TestWorkspace ws;
+        const QString path = ws.dir() + u"/LANGUAGE/Italiano.lng"_s;
+        ASSERT_TRUE(c.make(path)) << c.name;
+        const QString english12 = ws.texts().text(12);
+        try {
+            ordalis::Read_Language_File(ws.session().texts, path);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const ordalis::Error &e) {
+            EXPECT_TRUE(e.message().startsWith(u"Cannot read the language file %1: "_s.arg(QDir::toNativeSeparators(path))))
+                << c.name << ": " << e.what();
+            EXPECT_TRUE(e.message().contains(c.reason)) << c.name << ": " << e.what();
+        }
+        EXPECT_EQ(ws.texts().text(12), english12) << c.name;
+    }
 }
 
 // Which texts Load_Language ends with for a chosen language and the files present.

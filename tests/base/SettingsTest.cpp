@@ -1,5 +1,6 @@
 #include "base/Settings.h"
 #include "common/Error.h"
+#include "NotAFile.h"
 #include "TestWorkspace.h"
 
 #include <QDir>
@@ -137,10 +138,34 @@ const SettingsCase settingsCases[] = {
      false,
      false,
      false},
+    // Text gathered through nesting that would overflow the stack of a recursive walk.
+    {"DeepNestingInAValue",
+     "<Conf_Settings><lastproj>" + ordalis::test::deepNest("projectname", ordalis::test::kDeepNesting, "Plant A") +
+         "</lastproj><lastlang><language>Italiano</language></lastlang></Conf_Settings>",
+     u"Plant A"_s, DefaultIp, u"Italiano"_s, false, false, false, false},
+    {"DeepNestingUnclosed", "<Conf_Settings>" + QByteArray(3 * ordalis::test::kDeepNesting, 'x').replace("xxx", "<n>"),
+     {}, DefaultIp, English, false, false, false, false},
+    {"RepeatedAttribute", "<Conf_Settings a=\"1\" a=\"2\">" + fullFile(AllOn).mid(15), {}, DefaultIp, English, false,
+     false, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadSettings, ::testing::ValuesIn(settingsCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Whatever stands in the place of the settings file, the program starts with the defaults.
+TEST(ReadSettings, WhatIsNotAFileGivesTheDefaults)
+{
+    for (const ordalis::test::NotAFile &c : ordalis::test::notAFileCases()) {
+        TestWorkspace ws;
+        ASSERT_TRUE(c.make(ws.session().settingsFile())) << c.name;
+        const ordalis::Settings s = ordalis::Read_Settings(ws.session().settingsFile());
+        EXPECT_TRUE(s.configurationName.isEmpty()) << c.name;
+        EXPECT_EQ(s.lastIpAddress, DefaultIp) << c.name;
+        EXPECT_EQ(s.language, English) << c.name;
+        EXPECT_FALSE(s.internetEnabled || s.updateCheckEnabled || s.jumpFieldTables || s.doubleClickAutoSize)
+            << c.name;
+    }
+}
 
 TEST(SaveSetting, WritesTheExactLayout)
 {

@@ -1,4 +1,5 @@
 #include "ConfigFolder.h"
+#include "NotAFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,4 +191,81 @@ TEST_F(Cli, DumpRejectsOtherFiles)
     const CliRun missing = runCli({u"dump"_s, QDir(config.dir()).filePath(u"none.bin"_s)});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(runCli({u"dump"_s}).exitCode, 2);
+}
+
+// Files that are no files to read, or whose XML is broken in ways the parser lets through, stop compile and
+// check with a message naming the file; none of them crashes, hangs or exhausts the memory.
+TEST_F(Cli, CompileAndCheck_InputThatIsNoFileToRead)
+{
+    struct Row
+    {
+        std::string title;
+        std::function<bool(const ConfigFolder &)> make;
+        QString file;    // the file the message names
+        QString message; // a part of what compile and check say
+    };
+    std::vector<Row> rows;
+    for (const NotAFile &c : notAFileCases()) {
+        rows.push_back({c.name,
+                        [c](const ConfigFolder &config) { return QFile::remove(config.parGen()) && c.make(config.parGen()); },
+                        u"ParGen.xml"_s, c.reason});
+    }
+    const auto rewriteRules = [](QByteArray from, QByteArray to) {
+        return [from, to](const ConfigFolder &config) {
+            QByteArray rules = ConfigFolder::read(config.loraRules());
+            if (!rules.contains(from)) {
+                return false;
+            }
+            config.write(config.loraRules(), rules.replace(from, to));
+            return true;
+        };
+    };
+    rows.push_back({"RepeatedAttribute", rewriteRules("NumByte=\"8\"", "NumByte=\"999999\" NumByte=\"8\""),
+                    u"LoRaWAN_SetAccess.xml"_s, u"a second attribute NumByte in the same element"_s});
+    rows.push_back({"LessThanInAValue", rewriteRules("StartByte=\"4\"", "StartByte=\"<4\""),
+                    u"LoRaWAN_SetAccess.xml"_s, u"a \"<\" in the value of the attribute StartByte"_s});
+    rows.push_back({"DeclarationFirst", rewriteRules("<LoRaWAN_to_Modbus>", "<?xml version=\"1.0\"?><LoRaWAN_to_Modbus>"),
+                    u"LoRaWAN_SetAccess.xml"_s, u"starts with an XML declaration, not with the element that holds LoRaWAN_Uplink"_s});
+
+    for (const Row &row : rows) {
+        ConfigFolder config;
+        writeConfiguration(config);
+        ASSERT_TRUE(row.make(config)) << row.title;
+        const CliRun compile = runCli({u"compile"_s, config.dir()});
+        EXPECT_EQ(compile.exitCode, 1) << row.title;
+        EXPECT_TRUE(compile.err.contains(row.message) && compile.err.contains(row.file))
+            << row.title << ": " << compile.err.toStdString();
+        EXPECT_FALSE(QFile::exists(config.bank(2))) << row.title;
+        const CliRun check = runCli({u"check"_s, config.dir()});
+        EXPECT_EQ(check.exitCode, 1) << row.title;
+        EXPECT_TRUE(check.out.contains(row.file + u": "_s) && check.out.contains(row.message))
+            << row.title << ": " << check.out.toStdString();
+    }
+}
+
+// A value nested deeper than a recursive walk survives: compiled, then read back from the image.
+TEST_F(Cli, CompileDeeplyNestedValue)
+{
+    ConfigFolder config;
+    writeConfiguration(config);
+    QByteArray parGen = ConfigFolder::read(config.parGen());
+    const QByteArray plain = "<Eth_Conn_Device_Name>conv-7</Eth_Conn_Device_Name>";
+    ASSERT_TRUE(parGen.contains(plain));
+    config.write(config.parGen(), parGen.replace(plain, deepNest("Eth_Conn_Device_Name", kDeepNesting, "conv-7")));
+    const CliRun run = runCli({u"compile"_s, config.dir()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(runCli({u"dump"_s, config.bank(1)}).out.contains(u"host_name: conv-7"_s));
+}
+
+TEST_F(Cli, DumpRefusesWhatIsNotAFile_BeforeReadingIt)
+{
+    for (const NotAFile &c : notAFileCases()) {
+        ConfigFolder config;
+        const QString path = QDir(config.dir()).filePath(u"bank2.bin"_s);
+        ASSERT_TRUE(c.make(path)) << c.name;
+        const CliRun run = runCli({u"dump"_s, path});
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_TRUE(run.err.contains(QDir::toNativeSeparators(path))) << c.name << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.reason)) << c.name << ": " << run.err.toStdString();
+    }
 }

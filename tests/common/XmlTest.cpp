@@ -1,6 +1,9 @@
 #include "common/Error.h"
 #include "common/Xml.h"
+#include "common/InputFile.h"
+#include "NotAFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -100,6 +103,10 @@ TEST(Xml, ElementTextIsAllItsTextKeptAsWritten)
 
 TEST(Xml, FaultsTheParserLetsThroughAreRefused)
 {
+    QByteArray manyAttributes;
+    for (int i = 0; i < 80; ++i) {
+        manyAttributes += " k" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + '"';
+    }
     struct Row
     {
         const char *name;
@@ -121,6 +128,19 @@ TEST(Xml, FaultsTheParserLetsThroughAreRefused)
         {"byte-order mark and comments", "\xEF\xBB\xBF<a>\xE2\x82\xAC</a>\r\n<!--c-->\r\n", u""},
         {"declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\xE9</a>", u""},
         {"UTF-16 with a byte-order mark", QByteArray("\xFF\xFE<\0a\0/\0>\0", 10), u""},
+        {"repeated attribute", "<a>\n <row NumByte=\"999999\" NumByte=\"18\"/></a>",
+         u"line 2, column 24): a second attribute NumByte in the same element"},
+        {"repeated attribute, other quotes and blanks", "<a x = '1'\n x='2'/>",
+         u"line 2, column 2): a second attribute x in the same element"},
+        {"repeated attribute after many", "<a" + manyAttributes + " k7=\"\"/>", u"a second attribute k7"},
+        {"\"<\" in an attribute value", "<a>\n<row Mnemonic=\"x<y\"/></a>",
+         u"line 2, column 17): a \"<\" in the value of the attribute Mnemonic"},
+        {"\"<\" in a value quoted with apostrophes", "<a m='\"<'/>", u"line 1, column 8): a \"<\""},
+        {"attributes XML allows", "<a x=\"&lt;>/\" y='\"' p:z=\"1\" q:z=\"2\"" + manyAttributes + "><b x=\"1\"/></a>", u""},
+        {"look-alikes outside tags",
+         "<!DOCTYPE a [<!ENTITY e \"<b c='1' c='2'/>\"><!-- ] > -->]><?pi x=\"<\" x=\"\"?>"
+         "<a><!-- <b c=\"<\" c=\"\"> --><![CDATA[<b c=\"<\" c=\"\">]]>c=\"1\" c=\"1\"></a>",
+         u""},
     };
     QTemporaryDir dir;
     for (const Row &row : rows) {
@@ -143,4 +163,92 @@ TEST(Xml, FaultsTheParserLetsThroughAreRefused)
             }
         }
     }
+}
+
+// A pipe without a writer would hold the test at the open, and /dev/zero would fill the memory.
+TEST(Xml, WhatIsNotAFileIsRefusedByName_WithoutReadingIt)
+{
+    for (const test::NotAFile &c : test::notAFileCases()) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"ParGen.xml"_s);
+        ASSERT_TRUE(c.make(path)) << c.name;
+        pugi::xml_document doc;
+        try {
+            (void)xml::load(doc, path);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().startsWith(u"Cannot read the file "_s + QDir::toNativeSeparators(path) + u": "_s))
+                << c.name << ": " << e.what();
+            EXPECT_TRUE(e.message().contains(c.reason)) << c.name << ": " << e.what();
+        }
+    }
+}
+
+TEST(Xml, DanglingLinkIsAMissingFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f.xml"_s);
+    ASSERT_TRUE(QFile::link(dir.filePath(u"gone.xml"_s), path));
+    pugi::xml_document doc;
+    EXPECT_FALSE(xml::load(doc, path));
+}
+
+TEST(Xml, DeepNestingIsGatheredWithoutExhaustingTheStack)
+{
+    // Text on the way down and at the bottom, all of it in document order.
+    const QByteArray nest = test::deepNest("x", test::kDeepNesting, "bottom");
+    QByteArray content = "<r>" + nest + "<y>7</y></r>";
+    content.replace("<x><n><n>", "<x>a<n>b<n>");
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, content);
+    pugi::xml_document doc;
+    ASSERT_TRUE(xml::load(doc, path));
+    EXPECT_EQ(xml::childText(xml::root(doc), "x"), u"abbottom"_s);
+    EXPECT_EQ(xml::childText(xml::root(doc), "y"), u"7"_s);
+}
+
+TEST(Xml, RequiredElementOfAFileThatDoesNotStartWithIt)
+{
+    struct Row
+    {
+        const char *content;
+        const char16_t *message; // after "The file <path> "
+    };
+    const Row rows[] = {
+        {"<?xml version=\"1.0\"?><r><LoRaWAN_Uplink/></r>",
+         u"starts with an XML declaration, not with the element that holds LoRaWAN_Uplink"},
+        {"<!-- rules --><r><LoRaWAN_Uplink/></r>", u"starts with a comment, not with the element that holds LoRaWAN_Uplink"},
+        {"<!DOCTYPE r><r><LoRaWAN_Uplink/></r>", u"starts with a DOCTYPE, not with the element that holds LoRaWAN_Uplink"},
+        {"<?style x?><r><LoRaWAN_Uplink/></r>",
+         u"starts with a processing instruction, not with the element that holds LoRaWAN_Uplink"},
+        {"<r><LoRaWAN_Downlink/></r>", u"has no element LoRaWAN_Uplink under its root element"},
+    };
+    QTemporaryDir dir;
+    for (const Row &row : rows) {
+        const QString path = writeTemp(dir, row.content);
+        pugi::xml_document doc;
+        ASSERT_TRUE(xml::load(doc, path));
+        try {
+            (void)xml::requiredChild(xml::root(doc), "LoRaWAN_Uplink", path);
+            ADD_FAILURE() << row.content << ": found";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), u"The file "_s + QDir::toNativeSeparators(path) + u' ' + QString::fromUtf16(row.message))
+                << row.content;
+        }
+    }
+}
+
+TEST(InputFile, ReadsARegularFileUpToItsLimit)
+{
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, "0123456789");
+    EXPECT_EQ(readInputFile(path, 10), QByteArray("0123456789"));
+    EXPECT_EQ(readInputFile(dir.filePath(u"none"_s)), std::nullopt);
+    try {
+        (void)readInputFile(path, 9);
+        ADD_FAILURE() << "an 11th byte over the limit was read";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(u"it holds 10 bytes, more than the 9 bytes"_s)) << e.what();
+    }
+    EXPECT_THROW(InputFile(dir.filePath(u"none"_s), InputFile::Missing::Refused), Error);
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace ordalis;
 using namespace Qt::StringLiterals;
 
@@ -168,8 +170,19 @@ TEST_F(ModbusRequestsTest, DataAreaSpace)
         bool status;
         qint64 position, npoint, bit, last;
     } rows[] = {
-        {false, 1490, 5, 0, 1499}, {false, 1490, 6, 0, 1501}, {true, 1499, 1, 7, 1499}, {true, 1499, 2, 7, 1500},
-        {true, 0, 2000, 0, 249},   {true, 0, 9, 0, 1},        {true, 10, 1, -20, 8},
+        {false, 1490, 5, 0, 1499},
+        {false, 1490, 6, 0, 1501},
+        {true, 1499, 1, 7, 1499},
+        {true, 1499, 2, 7, 1500},
+        {true, 0, 2000, 0, 249},
+        {true, 0, 9, 0, 1},
+        {true, 10, 1, -20, 8},
+        // Sums beyond the 64-bit range stop at its ends instead of wrapping round.
+        {true, 0, 2, std::numeric_limits<qint64>::max(), (std::numeric_limits<qint64>::max() - 1) / 8},
+        {true, 1499, 2000, std::numeric_limits<qint64>::max(), (std::numeric_limits<qint64>::max() - 1) / 8 + 1499},
+        {true, 0, 1, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min() / 8},
+        {false, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(), 0,
+         std::numeric_limits<qint64>::max()},
     };
     for (const auto &row : rows) {
         EXPECT_EQ(ModbusRequests::lastByte(row.status, row.position, row.npoint, row.bit), row.last);
@@ -257,6 +270,40 @@ TEST_F(ModbusRequestsTest, SaveCheck)
         {"Start Bit not a number reads 0",
          readRequest(
              {{R::ReadType, coil}, {R::ReadPosition, u"1499"_s}, {R::ReadStartBit, u"x"_s}, {R::ReadNPoint, u"8"_s}}),
+         {},
+         std::nullopt},
+        // A start bit at the end of the 64-bit range lies far beyond the data area, never before it.
+        {"Coil bit int64 max",
+         readRequest({{R::ReadType, coil},
+                      {R::ReadPosition, u"0"_s},
+                      {R::ReadStartBit, u"9223372036854775807"_s},
+                      {R::ReadNPoint, u"8"_s}}),
+         {},
+         fail(3077)},
+        {"Coil bit int64 max, N 1",
+         readRequest({{R::ReadType, coil},
+                      {R::ReadPosition, u"0"_s},
+                      {R::ReadStartBit, u"9223372036854775807"_s},
+                      {R::ReadNPoint, u"1"_s}}),
+         {},
+         fail(3077)},
+        {"write Coil bit int64 max",
+         {},
+         writeRequest(
+             {{W::WriteType, coil}, {W::WriteStartBit, u"9223372036854775807"_s}, {W::WriteNPoint, u"1968"_s}}),
+         fail(3087)},
+        {"Coil bit beyond int64 reads 0",
+         readRequest({{R::ReadType, coil},
+                      {R::ReadPosition, u"1499"_s},
+                      {R::ReadStartBit, u"9223372036854775808"_s},
+                      {R::ReadNPoint, u"8"_s}}),
+         {},
+         std::nullopt},
+        {"Coil bit int64 min lies before the area",
+         readRequest({{R::ReadType, coil},
+                      {R::ReadPosition, u"0"_s},
+                      {R::ReadStartBit, u"-9223372036854775808"_s},
+                      {R::ReadNPoint, u"2000"_s}}),
          {},
          std::nullopt},
         {"disabled read, enabled write", readRequest({{R::ReadEnable, u"N"_s}, {R::ReadSlaveID, u"999"_s}}),

@@ -58,6 +58,7 @@ TEST_P(PayloadCheckCases, ChecksEnabledUplinkRows)
     const ordalis::PayloadCheck result = ordalis::checkUplinkPayload(s.parGenFile, s.loRaWANRulesFile);
     EXPECT_EQ(result.passed, c.passes);
     EXPECT_EQ(result.row, c.failingRow);
+    EXPECT_EQ(result.gridRow(), c.failingRow < 0 ? -1 : c.failingRow + 1);
     EXPECT_EQ(ordalis::Check_Config_LoraWAN(s), c.passes);
 }
 
@@ -87,7 +88,18 @@ INSTANTIATE_TEST_SUITE_P(
                     0},
         PayloadCase{"DownlinkNotChecked", parGen("51"), rules(row("Y", "10"), row("Y", "200")), true},
         PayloadCase{"EmptyUplinkList_Passes", parGen("0"), rules({}), true},
-        PayloadCase{"CommentAmongRows_Skipped", parGen("51"), rules("<!--note-->" + row("Y", "49")), true}),
+        PayloadCase{"CommentAmongRows_Skipped", parGen("51"), rules("<!--note-->" + row("Y", "49")), true},
+        // Rows are counted as the rules window shows them: a comment is no row.
+        PayloadCase{"CommentBeforeFailingRow_NotCounted", parGen("51"),
+                    rules(row("Y", "1") + "<!--note-->" + row("Y", "50")), false, 1},
+        // Payload sizes at and beyond the ends of the number range: the bound is never computed by
+        // wrapping round, and a size that is no int is no limit (0), as for the rules window.
+        PayloadCase{"PayloadInt64Min_LimitZero", parGen("-9223372036854775808"), rules(row("Y", "0")), false, 0},
+        PayloadCase{"PayloadInt64Max_LimitZero", parGen("9223372036854775807"), rules(row("Y", "0")), false, 0},
+        PayloadCase{"PayloadBeyondInt_LimitZero", parGen("2147483648"), rules(row("Y", "0")), false, 0},
+        PayloadCase{"PayloadIntMin_NumByteZero_Fails", parGen("-2147483648"), rules(row("Y", "0")), false, 0},
+        PayloadCase{"PayloadIntMax_NumByteIntMax_Fails", parGen("2147483647"), rules(row("Y", "2147483647")), false, 0},
+        PayloadCase{"PayloadIntMax_NumByteTwoBelow_Passes", parGen("2147483647"), rules(row("Y", "2147483645")), true}),
     [](const ::testing::TestParamInfo<PayloadCase> &info) { return std::string(info.param.name); });
 
 struct BrokenCase

@@ -142,6 +142,68 @@ INSTANTIATE_TEST_SUITE_P(Table, StartProgramNotStarted,
                              return std::string(info.param.name);
                          });
 
+// A program killed while it runs has crashed: not a finished run with some exit status.
+TEST(StartProgram, KilledProgramIsACrashWithItsSignal)
+{
+    QTemporaryDir dir;
+    const QString program = writeScript(dir, u"updater"_s, "kill -9 $$\nexit 0\n");
+    const LaunchOutcome outcome = Start_Program(program, QString(), false, 10000);
+    EXPECT_EQ(outcome.result, LaunchResult::Crashed);
+    EXPECT_EQ(outcome.signal, SIGKILL);
+    EXPECT_EQ(outcome.exitCode, -1);
+    EXPECT_FALSE(processExists(outcome.processId));
+}
+
+// With SIGCHLD ignored the system collects every ended child itself, so the end of the updater
+// cannot be waited for: its result is unknown, never a success.
+TEST(StartProgram, EndThatCannotBeWaitedForIsLost)
+{
+    QTemporaryDir dir;
+    const QString program = writeScript(dir, u"updater"_s, "exit 0\n");
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous{};
+    ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &previous), 0);
+    const LaunchOutcome outcome = Start_Program(program, QString(), false, 10000);
+    ::sigaction(SIGCHLD, &previous, nullptr);
+    EXPECT_EQ(outcome.result, LaunchResult::Lost);
+    EXPECT_EQ(outcome.exitCode, -1);
+    EXPECT_TRUE(outcome.error.contains(u"updater"_s)) << outcome.error.toStdString();
+}
+
+struct ExitCase
+{
+    const char *name;
+    QByteArray body;
+    LaunchResult result;
+    int exitCode;
+    int signal;
+};
+
+class StartProgramEnds : public ::testing::TestWithParam<ExitCase>
+{
+};
+
+TEST_P(StartProgramEnds, TellsHowTheRunEnded)
+{
+    const ExitCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString program = writeScript(dir, u"updater"_s, c.body);
+    const LaunchOutcome outcome = Start_Program(program, QString(), false, 10000);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.exitCode, c.exitCode);
+    EXPECT_EQ(outcome.signal, c.signal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartProgramEnds,
+    ::testing::Values(ExitCase{"ExitZero", "exit 0\n", LaunchResult::Finished, 0, 0},
+                      ExitCase{"ExitTwo", "exit 2\n", LaunchResult::Finished, 2, 0},
+                      ExitCase{"Exit255", "exit 255\n", LaunchResult::Finished, 255, 0},
+                      ExitCase{"Terminated", "kill -TERM $$\nsleep 5\n", LaunchResult::Crashed, -1, SIGTERM},
+                      ExitCase{"Aborted", "kill -ABRT $$\nsleep 5\n", LaunchResult::Crashed, -1, SIGABRT}),
+    [](const ::testing::TestParamInfo<ExitCase> &info) { return std::string(info.param.name); });
+
 TEST(StartProgram, FolderIsNotAProgram)
 {
     QTemporaryDir dir;
@@ -151,5 +213,58 @@ TEST(StartProgram, FolderIsNotAProgram)
 }
 
 #endif
+
+void writeText(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+TEST(UpdaterLog, SitsNextToTheUpdater)
+{
+    EXPECT_EQ(ordalis::updaterLogPath(u"/opt/ordalis/Divorovu_Rozara"_s), u"/opt/ordalis/Divorovu_Rozara.log"_s);
+}
+
+TEST(UpdaterLog, NoLogGivesNoLines)
+{
+    QTemporaryDir dir;
+    const ordalis::LogMark mark(dir.filePath(u"Divorovu_Rozara.log"_s));
+    EXPECT_TRUE(mark.linesWritten(5).isEmpty());
+}
+
+TEST(UpdaterLog, NewLogGivesItsLastNonBlankLines)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(u"Divorovu_Rozara.log"_s);
+    const ordalis::LogMark mark(log);
+    writeText(log, "one\ntwo\r\n\nthree\nfour\n  \nfive\nsix\n");
+    EXPECT_EQ(mark.linesWritten(3), (QStringList{u"four"_s, u"five"_s, u"six"_s}));
+    EXPECT_EQ(mark.linesWritten(10), (QStringList{u"one"_s, u"two"_s, u"three"_s, u"four"_s, u"five"_s, u"six"_s}));
+}
+
+// A log left by an earlier run says nothing about this one.
+TEST(UpdaterLog, UnchangedOldLogGivesNoLines)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(u"Divorovu_Rozara.log"_s);
+    writeText(log, "Done: 3 operations\n");
+    const ordalis::LogMark mark(log);
+    EXPECT_TRUE(mark.linesWritten(5).isEmpty());
+    writeText(log, "Error: the file is missing\n");
+    EXPECT_EQ(mark.linesWritten(5), QStringList{u"Error: the file is missing"_s});
+}
+
+// Only the end of a long log is read; its first line, cut in the middle, is left out.
+TEST(UpdaterLog, LongLogIsReadFromItsEnd)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(u"Divorovu_Rozara.log"_s);
+    const ordalis::LogMark mark(log);
+    QByteArray text(3 * 1024 * 1024, 'x');
+    text += "\nlast but one\nlast\n";
+    writeText(log, text);
+    EXPECT_EQ(mark.linesWritten(5), (QStringList{u"last but one"_s, u"last"_s}));
+}
 
 } // namespace

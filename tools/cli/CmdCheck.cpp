@@ -8,32 +8,47 @@
 #include "rules/LoRaWANRules.h"
 #include "rules/ModbusRequests.h"
 #include "update/PayloadCheck.h"
+#include "image/Compile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstdio>
-#include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace ordalis;
 
 namespace {
 
-// Runs one file's check; prints "FILE: message" for a failure or an unreadable file.
-bool runCheck(const QString &fileName, const std::function<std::optional<QString>()> &check)
+// The problems found, one line each as "FILE: message"; remembers which files have one.
+class ProblemReport
 {
-    std::optional<QString> failure;
+public:
+    void add(const QString &fileName, const QString &message)
+    {
+        std::fprintf(stdout, "%s: %s\n", fileName.toLocal8Bit().constData(), message.toLocal8Bit().constData());
+        m_files.insert(fileName);
+    }
+
+    [[nodiscard]] bool has(const QString &fileName) const { return m_files.contains(fileName); }
+    [[nodiscard]] bool empty() const { return m_files.isEmpty(); }
+
+private:
+    QSet<QString> m_files;
+};
+
+// Runs `step`; an Error it throws is reported under `fileName`. False when it threw.
+template <typename Step> bool readStep(ProblemReport &report, const QString &fileName, Step &&step)
+{
     try {
-        failure = check();
-    } catch (const Error &e) {
-        failure = e.message();
-    }
-    if (!failure) {
+        step();
         return true;
+    } catch (const Error &e) {
+        report.add(fileName, e.message());
+        return false;
     }
-    std::fprintf(stdout, "%s: %s\n", fileName.toLocal8Bit().constData(), failure->toLocal8Bit().constData());
-    return false;
 }
 
 QString surplusMessage(const Texts &texts, int textNumber, int surplus)
@@ -45,15 +60,29 @@ QString surplusMessage(const Texts &texts, int textNumber, int surplus)
     return question > 0 ? text.left(question + 1) : text;
 }
 
+// The file a compilation error concerns: the one whose path the message names.
+QString fileOfCompileError(const QString &message, const QStringList &paths, const QStringList &names)
+{
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (message.contains(QDir::toNativeSeparators(paths[i]))) {
+            return names[i];
+        }
+    }
+    return {};
+}
+
 } // namespace
 
-// check DIR: the checks the editing windows run before saving, and the payload check of the update.
+// check DIR: the checks the editing windows run before saving, the payload check of the update,
+// and last the image compilation in memory. Each file's problems are printed under its name, each
+// problem once.
 int cmdCheck(const QStringList &args)
 {
     if (args.size() != 1 || args.first().startsWith(u'-')) {
         std::fputs("Usage: ordalis-cli check DIR\n"
                    "  Runs on the configuration in DIR the checks of the communication settings, the LoRaWAN\n"
-                   "  rules and the Modbus requests windows, and the payload check of the update.\n"
+                   "  rules and the Modbus requests windows, the payload check of the update, and last the\n"
+                   "  compilation of the images in memory (nothing is written).\n"
                    "  Prints one line per failure; exit status 0 when all pass, 1 otherwise.\n",
                    stderr);
         return 2;
@@ -64,47 +93,86 @@ int cmdCheck(const QStringList &args)
         return 2;
     }
     const Texts texts;
-    const QString fileParGen = joinPath(dir, u"ParGen.xml"_s);
-    const QString fileLoRaWAN = joinPath(dir, u"LoRaWAN_SetAccess.xml"_s);
-    const QString fileModbus = joinPath(dir, u"ModbusM_SetAccess.xml"_s);
+    const QString parGenName = u"ParGen.xml"_s;
+    const QString loraName = u"LoRaWAN_SetAccess.xml"_s;
+    const QString modbusName = u"ModbusM_SetAccess.xml"_s;
+    const QString fileParGen = joinPath(dir, parGenName);
+    const QString fileLoRaWAN = joinPath(dir, loraName);
+    const QString fileModbus = joinPath(dir, modbusName);
+    ProblemReport report;
 
-    bool passed = true;
-    passed &= runCheck(u"ParGen.xml"_s, [&]() -> std::optional<QString> {
-        if (const auto failure = Controllo_Dati(loadParGen(fileParGen))) {
-            return commFailureMessage(*failure, texts);
+    // The communication settings. When ParGen.xml cannot be read, that is said once here, and the
+    // checks that take their limits from it are left out instead of repeating the same error.
+    Communication_Parameters values;
+    const bool parGenRead = readStep(report, parGenName, [&] { values = loadParGen(fileParGen); });
+    if (parGenRead) {
+        if (const auto failure = Controllo_Dati(values)) {
+            report.add(parGenName, commFailureMessage(*failure, texts));
         }
-        return std::nullopt;
-    });
-    passed &= runCheck(u"LoRaWAN_SetAccess.xml"_s, [&]() -> std::optional<QString> {
-        int surplus = 0;
-        if (const auto failure = LoRaWANRules::checkFiles(fileParGen, fileLoRaWAN, &surplus)) {
-            return failure->message(texts);
+    }
+
+    // The LoRaWAN rules: the file is read in any case, checked only with the limits of ParGen.xml.
+    LoRaWANRules rules;
+    RulesLoad loraLoad;
+    const bool limitsKnown =
+        parGenRead && readStep(report, parGenName, [&] { rules.open(LoRaWANRules::readContext(fileParGen)); });
+    const bool loraRead = readStep(report, loraName, [&] { loraLoad = rules.load(fileLoRaWAN); });
+    std::optional<RuleCheckFailure> loraFailure;
+    if (loraRead && limitsKnown) {
+        loraFailure = rules.check();
+        if (loraFailure) {
+            report.add(loraName, loraFailure->message(texts));
         }
-        if (surplus > 0) {
-            return surplusMessage(texts, LoRaWANRules::SurplusText, surplus);
+        if (loraLoad.surplus > 0) {
+            report.add(loraName, surplusMessage(texts, LoRaWANRules::SurplusText, loraLoad.surplus));
         }
-        return std::nullopt;
-    });
-    passed &= runCheck(u"ModbusM_SetAccess.xml"_s, [&]() -> std::optional<QString> {
+    }
+
+    // The payload check of the update, on the same rows. The fault the rules check has just
+    // reported in the same row is not reported again.
+    if (loraRead && limitsKnown) {
+        readStep(report, loraName, [&] {
+            const PayloadCheck payload = checkUplinkPayload(fileParGen, fileLoRaWAN);
+            if (!payload.passed && !(loraFailure && loraFailure->text == LoRaWANRules::UplinkNumByteText &&
+                                     loraFailure->row == payload.gridRow())) {
+                report.add(loraName,
+                           texts.text(LoRaWANRules::ErrorRowText) + QString::number(payload.gridRow()) + u": "_s + texts.text(30) +
+                               u" (NumByte \"%1\", payload size %2)"_s.arg(payload.numByte,
+                                                                           QString::number(payload.payloadSize)));
+            }
+        });
+    }
+
+    // The Modbus requests.
+    readStep(report, modbusName, [&] {
         int surplus = 0;
         if (const auto failure = ModbusRequests::checkFile(fileModbus, &surplus)) {
-            return failure->message(texts);
+            report.add(modbusName, failure->message(texts));
         }
         if (surplus > 0) {
-            return surplusMessage(texts, ModbusRequests::SurplusText, surplus);
+            report.add(modbusName, surplusMessage(texts, ModbusRequests::SurplusText, surplus));
         }
-        return std::nullopt;
     });
-    passed &= runCheck(u"LoRaWAN_SetAccess.xml"_s, [&]() -> std::optional<QString> {
-        const PayloadCheck payload = checkUplinkPayload(fileParGen, fileLoRaWAN);
-        if (payload.passed) {
-            return std::nullopt;
+
+    // Last, the compilation the update would run, in memory. Its refusal is reported under the file
+    // it concerns, unless that file has already been reported: the problem found first is the one
+    // to mend first, and a file that cannot be read fails the compilation with the same error.
+    try {
+        (void)Compile_Banks(fileParGen, fileLoRaWAN, fileModbus);
+    } catch (const Error &e) {
+        QString file =
+            fileOfCompileError(e.message(), {fileParGen, fileLoRaWAN, fileModbus}, {parGenName, loraName, modbusName});
+        if (file.isEmpty()) {
+            file = QFileInfo(dir).fileName();
         }
-        return texts.text(30) + u" (uplink rule %1, NumByte \"%2\", payload size %3)"_s.arg(
-                                    QString::number(payload.row), payload.numByte, QString::number(payload.payloadSize));
-    });
-    if (passed) {
-        std::fputs("All checks passed\n", stdout);
+        if (!report.has(file)) {
+            report.add(file, e.message());
+        }
     }
-    return passed ? 0 : 1;
+
+    if (report.empty()) {
+        std::fputs("All checks passed\n", stdout);
+        return 0;
+    }
+    return 1;
 }

@@ -23,6 +23,8 @@ int cmdCompile(const QStringList &args)
         if (!QFileInfo(dir).isDir()) {
             throw ordalis::Error(u"The configuration folder %1 does not exist."_s.arg(QDir::toNativeSeparators(dir)));
         }
+        // An interrupted replacement of the images is finished or undone even when this compilation fails.
+        ordalis::recoverBankPair(ordalis::bankFolderPath(dir));
         const ordalis::Configuration configuration = ordalis::Set_Files(QFileInfo(dir).fileName(), dir);
         const ordalis::CompiledBanks banks = ordalis::Compile_Banks(
             configuration.parGenFile, configuration.loRaWANRulesFile, configuration.modbusRulesFile);

@@ -2,9 +2,12 @@
 
 #include "image/BankDump.h"
 #include "common/Error.h"
+#include "image/Compile.h"
+#include "common/InputFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <cstdio>
@@ -35,11 +38,12 @@ int cmdDump(const QStringList &args)
         return 2;
     }
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw ordalis::Error(
-                u"Cannot read the file %1: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
+        // An image is never shown beside the other image of an interrupted replacement.
+        if (QFileInfo(path).absoluteDir().dirName() == u"bin") {
+            ordalis::recoverBankPair(QFileInfo(path).absolutePath());
         }
+        const ordalis::InputFile file(path, ordalis::InputFile::Missing::Refused);
+        ordalis::requireBankSize(file.size());
         const ordalis::DumpTree tree = ordalis::dumpBank(file.readAll(), showKeys);
         const QByteArray out =
             json ? QJsonDocument(tree.toJson()).toJson(QJsonDocument::Indented) : tree.toText().toLocal8Bit();

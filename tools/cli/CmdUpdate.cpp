@@ -120,6 +120,7 @@ int cmdUpdate(const QStringList &args)
     const ordalis::Texts texts;
 
     try {
+        ordalis::recoverBankPair(ordalis::bankFolderPath(c.folder));
         const ordalis::PayloadCheck payload = ordalis::checkUplinkPayload(c.parGenFile, c.loRaWANRulesFile);
         if (!payload.passed) {
             return fail(PayloadTooLarge, u"%1 (uplink rule %2: NumByte '%3', payload size %4)"_s.arg(
@@ -172,6 +173,10 @@ int cmdUpdate(const QStringList &args)
     case ordalis::LaunchResult::TimedOut:
         return fail(UpdaterTimedOut, u"the updater is still running after %1 s; it goes on on its own"_s.arg(
                                          ordalis::UpdaterTimeLimitMs / 1000));
+    case ordalis::LaunchResult::Crashed:
+        return fail(UpdaterFailed, u"the updater was ended by signal %1"_s.arg(run.signal));
+    case ordalis::LaunchResult::Lost:
+        return fail(UpdaterFailed, run.error);
     case ordalis::LaunchResult::Finished:
         break;
     }

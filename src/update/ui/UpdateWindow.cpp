@@ -34,6 +34,8 @@ constexpr int OptionsPanelHeight = 72;
 constexpr int OctetWidth = 41;
 constexpr int OctetLefts[4] = {35, 91, 147, 203};
 constexpr int OctetTop = 23;
+constexpr int StatusLeft = 200;
+constexpr int UpdaterLogLinesShown = 5;
 
 // Shown while the updater runs: the configurator waits for it and takes no input meanwhile, but
 // keeps painting and counts the seconds so that it does not look hung.
@@ -111,6 +113,9 @@ UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
     CB_Update_Option_Read_Back->setObjectName(u"CB_Update_Option_Read_Back"_s);
     CB_Update_Option_Read_Back->move(16, 50);
     CB_Update_Option_Read_Back->setChecked(true);
+    L_Update_Status = new QLabel(P_Options);
+    L_Update_Status->setObjectName(u"L_Update_Status"_s);
+    L_Update_Status->setGeometry(StatusLeft, 50, ClientWidth - StatusLeft - 16, 17);
 
     Btn_Cancel = new FlatButton(P_Buttons);
     Btn_Cancel->setObjectName(u"Btn_Cancel"_s);
@@ -206,6 +211,7 @@ bool UpdateWindow::FormShow()
     CB_Update_Options->setCurrentIndex(
         s.updateOption >= 0 && s.updateOption < CB_Update_Options->count() ? s.updateOption : 0);
     CB_Update_Option_Read_Back->setChecked(s.readBack);
+    L_Update_Status->clear();
     E_IP1->setFocus();
     return true;
 }
@@ -267,6 +273,7 @@ void UpdateWindow::Btn_UpdateClick()
     m_busy = true;
     m_abortTest = false;
     Btn_Update->setEnabled(false);
+    L_Update_Status->clear();
     runGuarded([this] {
         const bool answered = Send_Ping();
         if (m_pingTest->failure == PingFailure::Aborted) {
@@ -297,6 +304,8 @@ void UpdateWindow::Btn_UpdateClick()
 void UpdateWindow::runUpdater()
 {
     const QString program = joinPath(m_session.folders.exe, updaterProgramName());
+    // Only a log this run writes tells about this run.
+    const LogMark log(updaterLogPath(program));
     std::unique_ptr<UpdaterProgress> progress;
     const LaunchOutcome outcome =
         Start_Program(program, QString(), false, m_updaterLimitMs, [this, &progress](std::int64_t elapsedMs) {
@@ -308,8 +317,41 @@ void UpdateWindow::runUpdater()
             QCoreApplication::processEvents();
         });
     progress.reset();
-    if (outcome.result == LaunchResult::NotStarted) {
-        messages().error(m_session.texts.text(1038));
+    reportUpdaterResult(outcome, log.linesWritten(UpdaterLogLinesShown));
+}
+
+void UpdateWindow::reportUpdaterResult(const LaunchOutcome &outcome, const QStringList &logLines)
+{
+    const Texts &texts = m_session.texts;
+    const auto withNumber = [&texts](int textNumber, qint64 number) {
+        return QString(texts.text(textNumber)).replace(u"%d"_s, QString::number(number));
+    };
+    const auto withLog = [&texts, &logLines](QString text) {
+        if (!logLines.isEmpty()) {
+            text += u'\n' + texts.text(1045) + u'\n' + logLines.join(u'\n');
+        }
+        return text;
+    };
+    switch (outcome.result) {
+    case LaunchResult::NotStarted:
+        messages().error(texts.text(1038));
+        return;
+    case LaunchResult::Finished:
+        if (outcome.exitCode == 0) {
+            L_Update_Status->setText(texts.text(1046));
+        } else {
+            messages().error(withLog(withNumber(1041, outcome.exitCode)));
+        }
+        return;
+    case LaunchResult::Crashed:
+        messages().error(withLog(withNumber(1042, outcome.signal)));
+        return;
+    case LaunchResult::Lost:
+        messages().warning(withLog(texts.text(1043)));
+        return;
+    case LaunchResult::TimedOut:
+        messages().warning(withLog(withNumber(1044, m_updaterLimitMs / 1000)));
+        return;
     }
 }
 
@@ -318,6 +360,7 @@ void Update_Device(UpdateWindow &boot)
     runGuarded([&boot] {
         const Session &session = boot.session();
         const Configuration &c = session.configuration();
+        recoverBankPair(bankFolderPath(c.folder));
         if (!Check_Config_LoraWAN(c)) {
             messages().error(session.texts.text(30));
             return;

@@ -2,6 +2,8 @@
 
 #include "common/ui/FrameWindow.h"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,6 +65,7 @@ public:
     QLabel *L_Update_Option = nullptr;
     QComboBox *CB_Update_Options = nullptr;
     QCheckBox *CB_Update_Option_Read_Back = nullptr;
+    QLabel *L_Update_Status = nullptr; // the window's status line: the confirmation of a finished update
     QPushButton *Btn_Cancel = nullptr;
     QPushButton *Btn_Update = nullptr;
     QWidget *P_IP_Address = nullptr;
@@ -82,6 +85,9 @@ private:
     bool KeyPress(QLineEdit *field, const QString &text);
     [[nodiscard]] QString targetText() const;
     void runUpdater();
+    // Tells how the updater's run ended: a failure in a message, with the last lines of its log;
+    // a zero exit status in the status line.
+    void reportUpdaterResult(const LaunchOutcome &outcome, const QStringList &logLines);
     void rebuildPingTest();
 
     Session &m_session;

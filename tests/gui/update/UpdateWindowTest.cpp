@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +30,13 @@ using namespace ordalis;
 using namespace ordalis::test;
 
 namespace {
+
+// The built-in English text of entry `number`.
+QString englishText(int number)
+{
+    static const Texts texts;
+    return texts.text(number);
+}
 
 constexpr int Reply = 17;
 
@@ -42,6 +50,12 @@ void writeFakeUpdater(const TestWorkspace &ws, const QByteArray &body = "exit 0\
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 #endif
+
+// "%d" of a text replaced by `number`.
+QString textWith(int textNumber, int number)
+{
+    return QString(englishText(textNumber)).replace(u"%d"_s, QString::number(number));
+}
 
 int operationsInJob(const TestWorkspace &ws)
 {
@@ -472,6 +486,144 @@ TEST_F(BootWindow, ProgressCountsTheSecondsWhileTheUpdaterRuns)
     }
 }
 
+// How the updater's run ended, as the window tells it: a failure in one message with the last
+// lines of the log this run wrote, a zero exit status as a short confirmation in the status line.
+struct UpdaterResultCase
+{
+    const char *name;
+    QByteArray body;   // the stand-in updater's script after it noted its run
+    int limitMs;       // how long the window waits for it
+    QByteArray oldLog; // a log left by an earlier run; empty: none
+    std::optional<MessageKind> kind;
+    QString text; // the message, or the status line when no message is expected
+};
+
+class BootUpdaterResult : public BootWindow, public ::testing::WithParamInterface<UpdaterResultCase>
+{
+};
+
+TEST_P(BootUpdaterResult, IsShownInTheWindow)
+{
+    const UpdaterResultCase &c = GetParam();
+    const QString logPath = QDir(ws.dir()).filePath(u"Divorovu_Rozara.log"_s);
+    if (!c.oldLog.isEmpty()) {
+        ws.writeFile(logPath, c.oldLog);
+    }
+    writeFakeUpdater(ws, "cd \"$(dirname \"$0\")\"\n" + c.body);
+    boot->setUpdaterTimeLimit(c.limitMs);
+    echo.thereafter = Reply;
+    boot->showStep();
+    setFields(u"127"_s, u"0"_s, u"0"_s, u"1"_s);
+    clickUpdate();
+
+    ASSERT_TRUE(QFileInfo::exists(QDir(ws.dir()).filePath(u"updater-ran"_s)));
+    auto *status = child<QLabel>(u"L_Update_Status"_s);
+    if (c.kind) {
+        ASSERT_EQ(recorder.entries.size(), 1u);
+        EXPECT_EQ(recorder.entries[0].kind, *c.kind);
+        EXPECT_EQ(recorder.entries[0].text, c.text);
+        EXPECT_TRUE(status->text().isEmpty()) << status->text().toStdString();
+    } else {
+        EXPECT_TRUE(recorder.entries.empty()) << recorder.last().toStdString();
+        EXPECT_EQ(status->text(), c.text);
+    }
+    EXPECT_TRUE(boot->isVisible());
+    EXPECT_TRUE(child<QPushButton>(u"Btn_Update"_s)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BootUpdaterResult,
+    ::testing::Values(
+        UpdaterResultCase{"ExitZero_Confirmed",
+                          "echo 'Done: 3 operations' > Divorovu_Rozara.log\nexit 0\n",
+                          60000,
+                          {},
+                          std::nullopt,
+                          englishText(1046)},
+        UpdaterResultCase{"ExitTwo_WithTheLastLinesOfItsLog",
+                          "printf 'Job x\\n\\nLine 2\\nLine 3\\nLine 4\\nLine 5\\nError: the file is missing\\n'"
+                          " > Divorovu_Rozara.log\nexit 2\n",
+                          60000,
+                          {},
+                          MessageKind::Error,
+                          textWith(1041, 2) + u'\n' + englishText(1045) +
+                              u"\nLine 2\nLine 3\nLine 4\nLine 5\nError: the file is missing"_s},
+        UpdaterResultCase{"ExitOne_NoLog", "exit 1\n", 60000, {}, MessageKind::Error, textWith(1041, 1)},
+        UpdaterResultCase{"ExitOne_OldLogNotShown", "exit 1\n", 60000, "Done: 3 operations\n", MessageKind::Error,
+                          textWith(1041, 1)},
+        UpdaterResultCase{"Killed_IsACrash",
+                          "echo 'Operation 1' > Divorovu_Rozara.log\nkill -9 $$\n",
+                          60000,
+                          {},
+                          MessageKind::Error,
+                          textWith(1042, 9) + u'\n' + englishText(1045) + u"\nOperation 1"_s},
+        UpdaterResultCase{"StillRunning_TimeOut", "sleep 3\n", 1000, {}, MessageKind::Warning, textWith(1044, 1)}),
+    [](const ::testing::TestParamInfo<UpdaterResultCase> &info) { return std::string(info.param.name); });
+
+// The system collects the ended updater itself (SIGCHLD ignored): its result is unknown, and the
+// window says so instead of confirming the update.
+TEST_F(BootWindow, UpdaterEndThatCannotBeAwaitedIsAWarning)
+{
+    writeFakeUpdater(ws);
+    echo.thereafter = Reply;
+    boot->showStep();
+    setFields(u"127"_s, u"0"_s, u"0"_s, u"1"_s);
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous{};
+    ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &previous), 0);
+    clickUpdate();
+    ::sigaction(SIGCHLD, &previous, nullptr);
+    ASSERT_EQ(recorder.entries.size(), 1u);
+    EXPECT_EQ(recorder.entries[0].kind, MessageKind::Warning);
+    EXPECT_EQ(recorder.entries[0].text, englishText(1043));
+    EXPECT_TRUE(child<QLabel>(u"L_Update_Status"_s)->text().isEmpty());
+}
+
+// The window's own address reading: each field decimal digits only, zeros in front still decimal;
+// anything else is text 1037 before any echo is sent, and no name service is asked.
+TEST_F(BootWindow, OctetFieldsAreReadAsDecimalDigitsOnly)
+{
+    writeFakeUpdater(ws);
+    boot->setEchoServices(&echo, nullptr, clock.function());
+    echo.thereafter = Reply;
+    boot->showStep();
+    setFields(u"127"_s, u"000"_s, u"000"_s, u"001"_s);
+    clickUpdate();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.last().toStdString();
+    ASSERT_FALSE(echo.targets.empty());
+    EXPECT_EQ(echo.targets[0], 0x7F000001u);
+
+    const QStringList refused[] = {
+        {u"+127"_s, u"0"_s, u"0"_s, u"1"_s},      {u"127"_s, u"0"_s, u"0"_s, u"0x1"_s},
+        {u"1e2"_s, u"0"_s, u"0"_s, u"1"_s},       {u"127"_s, u"0"_s, u"0"_s, u"256"_s},
+        {u"\uFF11\uFF12\uFF17"_s, u"0"_s, u"0"_s, u"1"_s}, {u"localhost"_s, u""_s, u""_s, u""_s},
+    };
+    for (const QStringList &fields : refused) {
+        recorder.entries.clear();
+        echo.targets.clear();
+        setFields(fields[0], fields[1], fields[2], fields[3]);
+        clickUpdate();
+        ASSERT_EQ(recorder.entries.size(), 1u) << fields.join(u'|').toStdString();
+        EXPECT_EQ(recorder.entries[0].text, englishText(1037)) << fields.join(u'|').toStdString();
+        EXPECT_TRUE(echo.targets.empty()) << fields.join(u'|').toStdString();
+    }
+}
+
+TEST_F(BootWindow, StatusLineIsClearedAtTheNextShowing)
+{
+    writeFakeUpdater(ws);
+    echo.thereafter = Reply;
+    boot->showStep();
+    setFields(u"127"_s, u"0"_s, u"0"_s, u"1"_s);
+    clickUpdate();
+    auto *status = child<QLabel>(u"L_Update_Status"_s);
+    EXPECT_EQ(status->text(), englishText(1046));
+    boot->hide();
+    boot->showStep();
+    EXPECT_TRUE(status->text().isEmpty());
+}
+
 // The real echo client, towards this host's loopback address only.
 TEST_F(BootWindow, RealEchoToLoopbackPasses)
 {
@@ -603,6 +755,27 @@ TEST_F(UpdateCommand, EndToEndThroughTheStandInUpdater)
                                               ws.configuration().modbusRulesFile);
     EXPECT_EQ(TestWorkspace::readFile(bank(1)), banks.bank1);
     EXPECT_EQ(TestWorkspace::readFile(bank(2)), banks.bank2);
+}
+
+// The stand-in updater refuses a job whose firmware image is missing: the window says so, with
+// the updater's own words from its log.
+TEST_F(UpdateCommand, FailingStandInUpdaterIsReported)
+{
+    if (!copyProgram(updaterProgramName(), ws.dir())) {
+        GTEST_SKIP() << "the stand-in updater is not in ORDALIS_DIST_DIR";
+    }
+    echo.thereafter = Reply;
+    writeConfiguration();
+    Update_Device(*boot);
+    ASSERT_TRUE(boot->isVisible()) << recorder.last().toStdString();
+    clickUpdate();
+
+    ASSERT_EQ(recorder.entries.size(), 1u);
+    EXPECT_EQ(recorder.entries[0].kind, MessageKind::Error);
+    const QString &text = recorder.entries[0].text;
+    EXPECT_TRUE(text.startsWith(textWith(1041, 2) + u'\n' + englishText(1045) + u'\n')) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Sim52Q07.sim"_s)) << text.toStdString();
+    EXPECT_TRUE(child<QLabel>(u"L_Update_Status"_s)->text().isEmpty());
 }
 
 } // namespace
