@@ -23,8 +23,13 @@ run: build
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# Every benchmark, then the speed goals: instructions under callgrind (repeatable) and, on the last
+# lines, the wall-time ratios (min and median of three runs) with PASS or FAIL.
 bench: build
-	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
+	@for b in $(BUILD_DIR)/bench/bench_*; do [ "$$b" = $(BUILD_DIR)/bench/bench_goals ] || \
+		{ echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; }; done
+	@if command -v valgrind >/dev/null; then echo "== instructions"; sh bench/instructions.sh $(BUILD_DIR); fi
+	@echo "== goals"; QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/bench_goals
 
 # Sanitized build (gcc, AddressSanitizer + UndefinedBehaviorSanitizer): the whole test suite, then
 # ordalis-cli over generated configurations. Any sanitizer report fails the run, leaks included:

@@ -729,6 +729,38 @@ void ConfigGenerator::handEditBytes(GeneratedConfig &config, std::optional<QByte
     }
 }
 
+GeneratedConfig ConfigGenerator::generateFull()
+{
+    GeneratedConfig config;
+    config.shape = ConfigShape::Valid;
+    ParGenFile parGen = validParGen(config);
+    int payload = 0;
+    bool variableFPort = false;
+    for (const auto &[name, value] : parGen.elements) {
+        if (name == u"LoRa_Payload_Size") {
+            payload = value.toInt();
+        } else if (name == u"LoRa_FPort") {
+            variableFPort = value == u"Variable";
+        }
+    }
+    RulesFile lora = validLoRaRules(payload, variableFPort, 0);
+    RulesFile modbus = validModbusRules(0);
+    const int capacity = variableFPort ? 223 : 256;
+    for (int i = 0; i < capacity; ++i) {
+        lora.lists[0].nodes.push_back({RulesFile::Node::Row, loraUplinkRow(payload, variableFPort), {}});
+        lora.lists[1].nodes.push_back({RulesFile::Node::Row, loraDownlinkRow(payload, variableFPort), {}});
+    }
+    for (int i = 0; i < 512; ++i) {
+        modbus.lists[0].nodes.push_back({RulesFile::Node::Row, modbusReadRow(), {}});
+        modbus.lists[1].nodes.push_back({RulesFile::Node::Row, modbusWriteRow(), {}});
+    }
+    config.notes << u"full tables"_s;
+    config.parGen = parGen.bytes();
+    config.loraRules = lora.bytes();
+    config.modbusRules = modbus.bytes();
+    return config;
+}
+
 GeneratedConfig ConfigGenerator::generate(ConfigShape shape)
 {
     GeneratedConfig config;

@@ -42,6 +42,9 @@ public:
     [[nodiscard]] GeneratedConfig generate(ConfigShape shape);
     // The next configuration, the shapes taken in turn: valid, edge, hand-edited.
     [[nodiscard]] GeneratedConfig next();
+    // A valid configuration with every table filled to its capacity: realistic rows of varied
+    // lengths, mixed types and non-ASCII mnemonics, as a long-used configuration holds them.
+    [[nodiscard]] GeneratedConfig generateFull();
 
     // Writes the files of `config` into the folder `dir` (created with its bin folder when
     // missing). Returns false when a file cannot be written.
