@@ -161,6 +161,16 @@ void LoRaWANRules::open(const LoRaWANContext &context)
     m_downlink.setCapacity(capacity);
 }
 
+std::span<const rulefile::Attribute> LoRaWANRules::uplinkAttributes()
+{
+    return kUplinkAttributes;
+}
+
+std::span<const rulefile::Attribute> LoRaWANRules::downlinkAttributes()
+{
+    return kDownlinkAttributes;
+}
+
 RulesLoad LoRaWANRules::load(const QString &fileRules)
 {
     try {

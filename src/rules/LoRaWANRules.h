@@ -7,8 +7,13 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 namespace ordalis {
+
+namespace rulefile {
+struct Attribute;
+}
 
 // The LoRaWAN context of the rules, taken from ParGen.xml each time the rules are opened.
 struct LoRaWANContext
@@ -64,6 +69,10 @@ public:
     [[nodiscard]] RuleTable &downlink() { return m_downlink; }
     [[nodiscard]] const RuleTable &uplink() const { return m_uplink; }
     [[nodiscard]] const RuleTable &downlink() const { return m_downlink; }
+
+    // The attributes of the file's uplink and downlink rows, in file order, with the columns they hold.
+    [[nodiscard]] static std::span<const rulefile::Attribute> uplinkAttributes();
+    [[nodiscard]] static std::span<const rulefile::Attribute> downlinkAttributes();
 
     // The context set by the last open().
     [[nodiscard]] const LoRaWANContext &context() const { return m_context; }

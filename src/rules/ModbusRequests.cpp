@@ -231,6 +231,16 @@ void ModbusRequests::open()
     m_write.setCapacity(Capacity);
 }
 
+std::span<const rulefile::Attribute> ModbusRequests::readAttributes()
+{
+    return kReadAttributes;
+}
+
+std::span<const rulefile::Attribute> ModbusRequests::writeAttributes()
+{
+    return kWriteAttributes;
+}
+
 RulesLoad ModbusRequests::load(const QString &fileRequests)
 {
     try {

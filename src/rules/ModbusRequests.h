@@ -7,8 +7,13 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 namespace ordalis {
+
+namespace rulefile {
+struct Attribute;
+}
 
 // The read and write requests of the converter's Modbus master: the two grid models, their file
 // ModbusM_SetAccess.xml and the save check.
@@ -67,6 +72,10 @@ public:
     [[nodiscard]] RuleTable &writeTable() { return m_write; }
     [[nodiscard]] const RuleTable &readTable() const { return m_read; }
     [[nodiscard]] const RuleTable &writeTable() const { return m_write; }
+
+    // The attributes of the file's read and write rows, in file order, with the columns they hold.
+    [[nodiscard]] static std::span<const rulefile::Attribute> readAttributes();
+    [[nodiscard]] static std::span<const rulefile::Attribute> writeAttributes();
 
     // Sizes of the input and output data areas (NByte_IN, NByte_OUT), 1500 after open().
     [[nodiscard]] int NByte_IN() const { return m_nbyteIn; }
