@@ -16,13 +16,6 @@ namespace ordalis::image {
 // True when `text`, converted to capital letters, is `upper`.
 [[nodiscard]] bool upperIs(QStringView text, QStringView upper);
 
-// True when a LoRaWAN rule's Enable text makes the rule part of the image: trimmed and in capitals
-// it is "Y". Every check that must see the rules the image will hold asks this.
-[[nodiscard]] inline bool isLoRaWANRuleEnabled(QStringView enable)
-{
-    return upperIs(trimmedText(enable), u"Y");
-}
-
 // A UTF-8 text from the XML document seen as UTF-16. Short ASCII texts, nearly all the values of
 // a configuration, are converted into a buffer of its own without a memory allocation.
 class Utf8Text

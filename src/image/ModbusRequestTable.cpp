@@ -7,6 +7,7 @@
 #include "image/ParameterBank.h"
 #include "image/RowAttributes.h"
 #include "common/Xml.h"
+#include "rules/ModbusRequestsFormat.h"
 
 #include <QDir>
 
@@ -54,10 +55,11 @@ enum RequestAttribute : std::size_t
     Endian,
     Signed
 };
-constexpr const char *kRequestAttributes[] = {"Enable",     "Slave_ID",  "Type",     "Address",     "NPoint",
-                                              "PollTime",   "OnChange",  "OnCMD",    "MaxError",    "Position",
-                                              "Bit",        "Swap",      "SwapWord", "Index_Topic", "Mnemonic",
-                                              "Float_Conv", "Operation", "Endian",   "Signed"};
+namespace f = modbusfile;
+constexpr const char *kRequestAttributes[] = {f::kEnable,    f::kSlaveID,   f::kType,     f::kAddress,    f::kNPoint,
+                                              f::kPollTime,  f::kOnChange,  f::kOnCMD,    f::kMaxError,   f::kPosition,
+                                              f::kBit,       f::kSwap,      f::kSwapWord, f::kIndexTopic, f::kMnemonic,
+                                              f::kFloatConv, f::kOperation, f::kEndian,   f::kSigned};
 
 // Reads the attributes of one row of one list, naming the file, list and row in its errors.
 class RowReader
@@ -101,7 +103,8 @@ public:
 
     bool upperIs(RequestAttribute slot, QStringView upper) const { return m_row.upperIs(slot, upper); }
 
-    // Only the exact "Y" enables a request, unlike the LoRaWAN rules.
+    // Only the exact "Y" enables a request, unlike the LoRaWAN rules; the check trims it
+    // (modbusfile::isRequestCheckedAsEnabled).
     bool enabled() const
     {
         const char *enable = m_row.find(Enable);
@@ -116,7 +119,8 @@ public:
 
     std::uint8_t readFunctionCode() const
     {
-        // 1 to 4, the index of the type plus one; 0 for an unknown type.
+        // 1 to 4, the index of the type plus one; 0 for an unknown type. The type is read as
+        // written, where the check trims it (modbusfile::checkedType).
         return static_cast<std::uint8_t>(m_row.choice(Type, kReadTypes) + 1);
     }
 
@@ -182,8 +186,8 @@ void ModbusRequestTable::Load_Modbus_Requests(const QString &path, ParameterBank
     pugi::xml_document doc;
     if (xml::load(doc, path)) {
         const pugi::xml_node root = xml::root(doc);
-        const pugi::xml_node readList = xml::requiredChild(root, "Modbus_Read", path);
-        const pugi::xml_node writeList = xml::requiredChild(root, "Modbus_Write", path);
+        const pugi::xml_node readList = xml::requiredChild(root, f::kReadList, path);
+        const pugi::xml_node writeList = xml::requiredChild(root, f::kWriteList, path);
         for (const bool writeRows : {false, true}) {
             const pugi::xml_node &list = writeRows ? writeList : readList;
             int rowNumber = 0;

@@ -6,6 +6,7 @@
 #include "image/ParameterBank.h"
 #include "image/RuleBank.h"
 #include "common/Xml.h"
+#include "rules/LoRaWANRulesFormat.h"
 
 #include <QDir>
 
@@ -107,7 +108,9 @@ void loadLoRaWanHeader(const ParGenElements &e, RuleBank::Header &h)
     }
 
     h.confirmed = e.is("LoRa_Transmission_Type", u"Confirmed") ? 1 : 0;
-    h.payloadSize = e.byte("LoRa_Payload_Size", 1);
+    // The header's byte, 1 when unreadable; the checks read 0 then (lorawanfile::checkedPayloadSize), so no
+    // rule with bytes passes them against a size the header does not hold.
+    h.payloadSize = e.byte(lorawanfile::kPayloadSizeElement, 1);
     e.hex("LoRa_JoinEUI", h.joinEui);
     h.transmitInterval = static_cast<std::uint32_t>(e.integer("LoRa_Transmit_Interval", 1));
     h.activation = e.choiceIs("LoRa_Activation_Method", u"OVER-THE-AIR ACTIVATION [OTAA]") ? 1 : 0;

@@ -5,6 +5,7 @@
 #include "image/ImageReading.h"
 #include "image/RowAttributes.h"
 #include "common/Xml.h"
+#include "rules/LoRaWANRulesFormat.h"
 
 #include <QDir>
 
@@ -27,8 +28,9 @@ enum RuleAttribute : std::size_t
     FPort,
     Mnemonic
 };
-constexpr const char *kRuleAttributes[] = {"Enable",  "StartByte", "NumByte", "OnChange", "OnCMD",
-                                           "OnTimer", "Time",      "FPort",   "Mnemonic"};
+namespace f = lorawanfile;
+constexpr const char *kRuleAttributes[] = {f::kEnable,  f::kStartByte, f::kNumByte, f::kOnChange, f::kOnCMD,
+                                           f::kOnTimer, f::kTime,      f::kFPort,   f::kMnemonic};
 
 // Fills `table` with the enabled rows of `list`; returns how many there are.
 std::uint16_t loadRules(const pugi::xml_node &list, bool uplinkRows, bool variableFPort,
@@ -37,7 +39,7 @@ std::uint16_t loadRules(const pugi::xml_node &list, bool uplinkRows, bool variab
     int count = 0;
     for (const pugi::xml_node &node : list.children()) {
         const image::RowAttributes row(node, kRuleAttributes);
-        // The byte-level twin of isLoRaWANRuleEnabled, which the payload check asks.
+        // The byte-level twin of lorawanfile::isRuleEnabled, which the checks ask.
         if (!row.trimmedUpperIs(Enable, u"Y")) {
             continue;
         }
@@ -102,8 +104,8 @@ void RuleBank::Load_LoRaWAN_Rules(std::uint32_t ruleBankAddress, const QString &
         return;
     }
     const pugi::xml_node root = xml::root(doc);
-    const pugi::xml_node uplinkList = xml::requiredChild(root, "LoRaWAN_Uplink", path);
-    const pugi::xml_node downlinkList = xml::requiredChild(root, "LoRaWAN_Downlink", path);
+    const pugi::xml_node uplinkList = xml::requiredChild(root, f::kUplinkList, path);
+    const pugi::xml_node downlinkList = xml::requiredChild(root, f::kDownlinkList, path);
     const bool variableFPort = header.variableFPort == 1;
     header.uplinkCount = loadRules(uplinkList, true, variableFPort, uplink, path);
     header.downlinkCount = loadRules(downlinkList, false, variableFPort, downlink, path);

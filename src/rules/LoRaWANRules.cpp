@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/IntReading.h"
+#include "rules/LoRaWANRulesFormat.h"
 #include "rules/RuleFile.h"
 #include "rules/RuleText.h"
 #include "common/Xml.h"
@@ -54,30 +55,31 @@ QVector<RuleColumn> downlinkColumns()
 using Up = LoRaWANRules::UplinkColumn;
 using Down = LoRaWANRules::DownlinkColumn;
 
+namespace f = lorawanfile;
+
 constexpr rulefile::Attribute kUplinkAttributes[] = {
-    {"Enable", Up::UpEnable},     {"StartByte", Up::UpStartByte}, {"NumByte", Up::UpNumByte},
-    {"OnChange", Up::UpOnChange}, {"OnCMD", Up::UpOnCMD},         {"OnTimer", Up::UpOnTimer},
-    {"Time", Up::UpTime},         {"FPort", Up::UpFPort},         {"Mnemonic", Up::UpMnemonic},
+    {f::kEnable, Up::UpEnable},     {f::kStartByte, Up::UpStartByte}, {f::kNumByte, Up::UpNumByte},
+    {f::kOnChange, Up::UpOnChange}, {f::kOnCMD, Up::UpOnCMD},         {f::kOnTimer, Up::UpOnTimer},
+    {f::kTime, Up::UpTime},         {f::kFPort, Up::UpFPort},         {f::kMnemonic, Up::UpMnemonic},
 };
 
 constexpr rulefile::Attribute kDownlinkAttributes[] = {
-    {"Enable", Down::DownEnable}, {"StartByte", Down::DownStartByte}, {"NumByte", Down::DownNumByte},
-    {"FPort", Down::DownFPort},   {"Mnemonic", Down::DownMnemonic},
+    {f::kEnable, Down::DownEnable}, {f::kStartByte, Down::DownStartByte}, {f::kNumByte, Down::DownNumByte},
+    {f::kFPort, Down::DownFPort},   {f::kMnemonic, Down::DownMnemonic},
 };
 
-constexpr char kRootName[] = "LoRaWAN_Set_Access";
-constexpr char kUplinkName[] = "LoRaWAN_Uplink";
-constexpr char kDownlinkName[] = "LoRaWAN_Downlink";
-constexpr std::array<rulefile::ListSpec, 2> kLists{{{kUplinkName, kUplinkAttributes}, {kDownlinkName, kDownlinkAttributes}}};
+constexpr std::array<rulefile::ListSpec, 2> kLists{
+    {{f::kUplinkList, kUplinkAttributes}, {f::kDownlinkList, kDownlinkAttributes}}};
 
 bool outside(qint64 value, qint64 low, qint64 high)
 {
     return value < low || value > high;
 }
 
+// Enabled as the image compilation counts it, so that no rule reaches the image unchecked.
 bool enabled(const RuleTable &table, int row)
 {
-    return trimmedIs(table.field(row, 1), u"Y");
+    return f::isRuleEnabled(table.field(row, 1));
 }
 
 // The tests of one table; `texts` are the message texts of Start Byte, Num. Byte, Time and FPort
@@ -97,7 +99,7 @@ struct TableTests
 
 std::optional<RuleCheckFailure> checkTable(const RuleTable &table, const TableTests &t, int maxPayloadSize)
 {
-    const qint64 numByteMax = qint64(maxPayloadSize) - 2;
+    const qint64 numByteMax = f::ruleBytesLimit(maxPayloadSize);
     const bool fportShown = !table.isColumnHidden(t.fportColumn);
     const int rules = table.ruleCount();
     for (int r = 0; r < rules; ++r) {
@@ -143,10 +145,8 @@ LoRaWANContext LoRaWANRules::readContext(const QString &fileParGen)
     if (const auto mode = xml::childText(root, "LoRa_FPort")) {
         context.FPortFixed = trimmedView(*mode).toString().toUpper() != u"VARIABLE";
     }
-    if (const auto size = xml::childText(root, "LoRa_Payload_Size")) {
-        // The update's payload check reads the size the same way, so both agree on the limit.
-        context.MaxPayloadSize = intValue(*size).value_or(context.MaxPayloadSize);
-    }
+    // The update's payload check reads the size the same way, so both agree on the limit.
+    context.MaxPayloadSize = f::checkedPayloadSize(root);
     return context;
 }
 
@@ -198,7 +198,7 @@ void LoRaWANRules::save(const QString &fileRules) const
         throw Error(u"The rules of %1 could not be loaded, so the file %2 is not written"_s.arg(
             QDir::toNativeSeparators(m_failedFile), QDir::toNativeSeparators(fileRules)));
     }
-    rulefile::saveLists(fileRules, kRootName, kLists, m_uplink, m_downlink);
+    rulefile::saveLists(fileRules, f::kRoot, kLists, m_uplink, m_downlink);
 }
 
 std::optional<RuleCheckFailure> LoRaWANRules::checkFiles(const QString &fileParGen, const QString &fileRules,

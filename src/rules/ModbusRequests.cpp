@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/IntReading.h"
+#include "rules/ModbusRequestsFormat.h"
 #include "rules/RuleFile.h"
 #include "rules/RuleText.h"
 #include "common/Xml.h"
@@ -86,27 +87,27 @@ QVector<RuleColumn> writeColumns()
 using R = ModbusRequests::ReadColumn;
 using W = ModbusRequests::WriteColumn;
 
+namespace f = modbusfile;
+
 // Index_Topic is not used by this converter: always written empty, read past.
 constexpr rulefile::Attribute kReadAttributes[] = {
-    {"Enable", R::ReadEnable},     {"Slave_ID", R::ReadSlaveID},  {"Type", R::ReadType},
-    {"Address", R::ReadAddress},   {"NPoint", R::ReadNPoint},     {"PollTime", R::ReadPollTime},
-    {"MaxError", R::ReadMaxError}, {"Position", R::ReadPosition}, {"Bit", R::ReadStartBit},
-    {"Swap", R::ReadSwap},         {"SwapWord", R::ReadSwapWord}, {"Index_Topic", 0},
-    {"Mnemonic", R::ReadMnemonic},
+    {f::kEnable, R::ReadEnable},     {f::kSlaveID, R::ReadSlaveID},   {f::kType, R::ReadType},
+    {f::kAddress, R::ReadAddress},   {f::kNPoint, R::ReadNPoint},     {f::kPollTime, R::ReadPollTime},
+    {f::kMaxError, R::ReadMaxError}, {f::kPosition, R::ReadPosition}, {f::kBit, R::ReadStartBit},
+    {f::kSwap, R::ReadSwap},         {f::kSwapWord, R::ReadSwapWord}, {f::kIndexTopic, 0},
+    {f::kMnemonic, R::ReadMnemonic},
 };
 
 constexpr rulefile::Attribute kWriteAttributes[] = {
-    {"Enable", W::WriteEnable},     {"Slave_ID", W::WriteSlaveID},  {"Type", W::WriteType},
-    {"Address", W::WriteAddress},   {"NPoint", W::WriteNPoint},     {"PollTime", W::WritePollTime},
-    {"OnChange", W::WriteOnChange}, {"OnCMD", W::WriteOnCMD},       {"MaxError", W::WriteMaxError},
-    {"Position", W::WritePosition}, {"Bit", W::WriteStartBit},      {"Swap", W::WriteSwap},
-    {"SwapWord", W::WriteSwapWord}, {"Mnemonic", W::WriteMnemonic},
+    {f::kEnable, W::WriteEnable},     {f::kSlaveID, W::WriteSlaveID},   {f::kType, W::WriteType},
+    {f::kAddress, W::WriteAddress},   {f::kNPoint, W::WriteNPoint},     {f::kPollTime, W::WritePollTime},
+    {f::kOnChange, W::WriteOnChange}, {f::kOnCMD, W::WriteOnCMD},       {f::kMaxError, W::WriteMaxError},
+    {f::kPosition, W::WritePosition}, {f::kBit, W::WriteStartBit},      {f::kSwap, W::WriteSwap},
+    {f::kSwapWord, W::WriteSwapWord}, {f::kMnemonic, W::WriteMnemonic},
 };
 
-constexpr char kRootName[] = "EtherNetIP_to_Modbus";
-constexpr char kReadName[] = "Modbus_Read";
-constexpr char kWriteName[] = "Modbus_Write";
-constexpr std::array<rulefile::ListSpec, 2> kLists{{{kReadName, kReadAttributes}, {kWriteName, kWriteAttributes}}};
+constexpr std::array<rulefile::ListSpec, 2> kLists{
+    {{f::kReadList, kReadAttributes}, {f::kWriteList, kWriteAttributes}}};
 
 // The tests of one table: its message texts in test order, its limits and its columns.
 struct TableTests
@@ -138,7 +139,8 @@ std::optional<RuleCheckFailure> checkTable(const RuleTable &table, const TableTe
 {
     const int requests = table.ruleCount();
     for (int r = 0; r < requests; ++r) {
-        if (!trimmedIs(table.field(r, 1), u"Y")) {
+        // Trimmed here, exact in the compilation: see modbusfile::isRequestCheckedAsEnabled.
+        if (!f::isRequestCheckedAsEnabled(table.field(r, 1))) {
             continue;
         }
         const auto fail = [r](int text, QString appended = {}) {
@@ -191,7 +193,8 @@ ModbusRequests::ModbusRequests() : m_read(readColumns(), 1, ReadSlaveID), m_writ
 
 bool ModbusRequests::isStatusType(const QString &type, bool readRequest)
 {
-    const QStringView trimmed = trimmedView(type);
+    // Trimmed here, as written in the compilation: see modbusfile::checkedType.
+    const QStringView trimmed = modbusfile::checkedType(type);
     // Upper-casing never shortens a text, so a longer one cannot be either type.
     if (trimmed.size() > 12) {
         return false;
@@ -275,7 +278,7 @@ void ModbusRequests::save(const QString &fileRequests) const
         throw Error(u"The requests of %1 could not be loaded, so the file %2 is not written"_s.arg(
             QDir::toNativeSeparators(m_failedFile), QDir::toNativeSeparators(fileRequests)));
     }
-    rulefile::saveLists(fileRequests, kRootName, kLists, m_read, m_write);
+    rulefile::saveLists(fileRequests, f::kRoot, kLists, m_read, m_write);
 }
 
 std::optional<RuleCheckFailure> ModbusRequests::checkFile(const QString &fileRequests, int *surplus)

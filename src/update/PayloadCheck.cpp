@@ -1,7 +1,7 @@
 #include "update/PayloadCheck.h"
 
 #include "base/Workspace.h"
-#include "image/ImageReading.h"
+#include "rules/LoRaWANRulesFormat.h"
 #include "common/IntReading.h"
 #include "common/Xml.h"
 
@@ -15,15 +15,14 @@ PayloadCheck checkUplinkPayload(const QString &fileParGen, const QString &fileLo
     PayloadCheck result;
     pugi::xml_document doc;
     if (xml::load(doc, fileParGen)) {
-        if (const std::optional<QString> size = xml::childText(xml::root(doc), "LoRa_Payload_Size")) {
-            result.payloadSize = intValue(*size).value_or(0);
-        }
+        // The rules window's check reads the size the same way, so both agree on the limit.
+        result.payloadSize = lorawanfile::checkedPayloadSize(xml::root(doc));
     }
 
     if (!xml::load(doc, fileLoRaWANRules)) {
         return result;
     }
-    const pugi::xml_node uplink = xml::requiredChild(xml::root(doc), "LoRaWAN_Uplink", fileLoRaWANRules);
+    const pugi::xml_node uplink = xml::requiredChild(xml::root(doc), lorawanfile::kUplinkList, fileLoRaWANRules);
     int row = 0;
     for (const pugi::xml_node &node : uplink.children()) {
         // Rows are counted as the rules window shows them: elements only.
@@ -31,11 +30,10 @@ PayloadCheck checkUplinkPayload(const QString &fileParGen, const QString &fileLo
             continue;
         }
         // Enabled exactly as the image compilation counts it, so no rule reaches the image unchecked.
-        if (image::isLoRaWANRuleEnabled(xml::attribute(node, "Enable"))) {
-            const QString numByte = xml::attribute(node, "NumByte");
+        if (lorawanfile::isRuleEnabled(xml::attribute(node, lorawanfile::kEnable))) {
+            const QString numByte = xml::attribute(node, lorawanfile::kNumByte);
             const int value = integerReading(numByte);
-            // value + 2 rather than payloadSize - 2: the sum of two ints cannot leave the 64-bit range.
-            if (value < 0 || std::int64_t(value) + 2 > result.payloadSize) {
+            if (value < 0 || value > lorawanfile::ruleBytesLimit(result.payloadSize)) {
                 result.passed = false;
                 result.row = row;
                 result.numByte = numByte;

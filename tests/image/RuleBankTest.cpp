@@ -1,6 +1,7 @@
 #include "ConfigFolder.h"
 #include "common/Error.h"
 #include "ExpectedImage.h"
+#include "rules/LoRaWANRules.h"
 
 #include <gtest/gtest.h>
 
@@ -375,5 +376,31 @@ TEST(RuleBank, MissingListIsAnError)
             EXPECT_TRUE(e.message().contains(QString::fromUtf16(row.missing))) << e.what();
             EXPECT_TRUE(e.message().contains(u"LoRaWAN_SetAccess.xml"_s)) << e.what();
         }
+    }
+}
+
+// The save check of the rules window and the compilation must agree on which rows are enabled,
+// or a row the check passed over reaches the converter with a Start Byte it never accepted.
+TEST(RuleBank, TheCheckSeesEveryRuleTheImageHolds)
+{
+    const struct
+    {
+        QString enable;
+        bool enabled;
+    } cases[] = {
+        {u"Y"_s, true},      {u"y"_s, true},       {u" Y "_s, true}, {u"\ty\r\n"_s, true}, {u"N"_s, false},
+        {u""_s, false},      {u"YY"_s, false},     {u"Yes"_s, false}, {u"\u0178"_s, false}, {u"\u00FF"_s, false},
+    };
+    for (const auto &c : cases) {
+        ConfigFolder config;
+        config.writeParGen({{"LoRa_Payload_Size", u"51"_s}});
+        config.writeLoRaRules({uplinkRow(c.enable, u"9999"_s, u"1"_s)}, {uplinkRow(c.enable, u"0"_s, u"50"_s)});
+        const CompiledBanks banks = config.compile();
+        EXPECT_EQ(banks.uplinkRules, c.enabled ? 1 : 0) << c.enable.toStdString();
+        EXPECT_EQ(banks.downlinkRules, c.enabled ? 1 : 0) << c.enable.toStdString();
+        const auto failure = LoRaWANRules::checkFiles(config.parGen(), config.loraRules());
+        // Enabled, the uplink row fails first on its Start Byte.
+        EXPECT_EQ(failure, c.enabled ? std::optional(RuleCheckFailure{1243, 1, 1244, {}}) : std::nullopt)
+            << c.enable.toStdString();
     }
 }

@@ -336,7 +336,7 @@ TEST_F(LoRaWANRulesTest, SaveCheck)
         {"disabled out of range", noPayload, up(u"N"_s, u"9999"_s, u"x"_s), down(u""_s, u"5000"_s, u""_s),
          std::nullopt},
         {"enabled with blanks", fixed51, up(u" Y "_s, u"9999"_s, u"1"_s), {}, upFail(1244)},
-        {"lower-case y is not enabled", fixed51, up(u"y"_s, u"9999"_s, u"1"_s), {}, std::nullopt},
+        {"lower-case y is enabled", fixed51, up(u"y"_s, u"9999"_s, u"1"_s), {}, upFail(1244)},
         {"timer clear, time empty", fixed51, up(u"Y"_s, u"0"_s, u"1"_s, u"N"_s, u""_s), {}, std::nullopt},
         {"timer, time 29", fixed51, up(u"Y"_s, u"0"_s, u"1"_s, u"Y"_s, u"29"_s), {}, upFail(1246)},
         {"timer, time 30", fixed51, up(u"Y"_s, u"0"_s, u"1"_s, u" Y"_s, u"30"_s), {}, std::nullopt},
