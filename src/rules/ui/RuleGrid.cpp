@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QToolTip>
 
 #include <algorithm>
@@ -18,8 +19,10 @@ RuleGrid::RuleGrid(QWidget *parent) : QTableView(parent), m_delegate(new RuleDel
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // A click on the current cell opens its editor at once (see mouseReleaseEvent): the view's own
+    // delayed opening drops or misroutes the keys a user types while it waits.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
     setTabKeyNavigation(true);
 
@@ -128,6 +131,33 @@ void RuleGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void RuleGrid::keyboardSearch(const QString &)
+{
+    // Typed text is a cell's value, never a search that would move the current row.
+}
+
+void RuleGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    m_pressedCurrent = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+                               index.isValid() && index == currentIndex() && state() != EditingState &&
+                               selectionModel()->isSelected(index)
+                           ? QPersistentModelIndex(index)
+                           : QPersistentModelIndex();
+    QTableView::mousePressEvent(event);
+}
+
+void RuleGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (m_pressedCurrent.isValid() && index == m_pressedCurrent && index == currentIndex() &&
+        state() != EditingState) {
+        edit(index);
+    }
+    m_pressedCurrent = QPersistentModelIndex();
 }
 
 bool RuleGrid::viewportEvent(QEvent *event)

@@ -51,6 +51,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void keyboardSearch(const QString &search) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
@@ -62,6 +65,7 @@ private:
     bool m_cellHints = false;
     bool m_jumpFieldTables = false;
     bool m_doubleClickAutoSize = false;
+    QPersistentModelIndex m_pressedCurrent; // the current cell when a plain left press hit it
 };
 
 } // namespace ordalis
