@@ -34,6 +34,8 @@ static constexpr DefaultText kTexts[] = {
     {   30, u"Error in configuration, Num. Byte not conformed with Max Payload Size" },
     {   36, u"Modbus Set Access" },
     {   37, u"Set the Modbus Master Rules" },
+    {   70, u"Data Map" },
+    {   71, u"Show which requests fill and which rules send every byte of the data areas" },
 
     // New Configuration dialog
     {  100, u"Create New Configuration" },
@@ -264,6 +266,8 @@ static constexpr DefaultText kTexts[] = {
     { 1254, u"!! [LoraWAN Uplink] FPort must be between 1 and 223" },
     { 1255, u"!! [LoraWAN Downlink] FPort must be between 1 and 223" },
     { 1256, u"%d rules of the file do not fit in the table and would be lost when saving. Continue anyway?" },
+    { 1280, u"Data Map" },
+    { 1281, u"Show which requests fill and which rules send every byte of the data areas" },
 
     // Communication settings window: frequency sub-band, Ethernet connection panel, link check
     { 2904, u"Frequency Sub-Band" },
@@ -298,6 +302,8 @@ static constexpr DefaultText kTexts[] = {
     { 2933, u"LNCHECK every xx min" },
     { 2934, u"Insert the LNCHECK expressed in minutes (from 5 to 60 minutes)" },
     { 2935, u"Error LoRa!! LNCHECK must be between 5 and 60 minutes" },
+    { 2970, u"Data Map" },
+    { 2971, u"Show which requests fill and which rules send every byte of the data areas" },
 
     // Modbus requests window
     { 3000, u"Set Modbus Access" },
@@ -391,6 +397,41 @@ static constexpr DefaultText kTexts[] = {
     { 3092, u"Enable or Disable the Swap Word of Data" },
     { 3093, u"Enable or Disable the Swap Word of Data" },
     { 3094, u"%d requests of the file do not fit in the table and would be lost when saving. Continue anyway?" },
+    // Data map window
+    { 3200, u"Data Map" },
+    { 3201, u"Data Map of the Input and Output Areas" },
+    { 3202, u"Input area: Modbus read requests fill it, LoRaWAN uplink rules send it" },
+    { 3203, u"Output area: LoRaWAN downlink rules fill it, Modbus write requests take it" },
+    { 3204, u"[Modbus Read] row " },
+    { 3205, u"[Modbus Write] row " },
+    { 3206, u"[LoraWAN Uplink] row " },
+    { 3207, u"[LoraWAN Downlink] row " },
+    { 3208, u"Filled and sent" },
+    { 3209, u"Conflict" },
+    { 3210, u"Not fed" },
+    { 3211, u"Unused" },
+    { 3212, u"Outside" },
+    { 3213, u"Nothing" },
+    { 3214, u"Assumed: the Start Byte of an uplink rule counts in the input area and that of a downlink rule in the output area, both areas 1500 bytes from byte 0." },
+    { 3215, u"Conflict: %1 and %2 store into byte %3" },
+    { 3216, u"Not fed: %1 sends byte %2 that no read request fills" },
+    { 3217, u"Not fed: %1 takes byte %2 that no downlink rule fills" },
+    { 3218, u"Unused: %1 fills byte %2 that no uplink rule sends" },
+    { 3219, u"Unused: %1 fills byte %2 that no write request takes" },
+    { 3220, u"Outside: %1 reaches byte %2, beyond the 1500 bytes of the area" },
+    { 3221, u"Input byte " },
+    { 3222, u"Output byte " },
+    { 3223, u"filled by: " },
+    { 3224, u"sent by: " },
+    { 3225, u"taken by: " },
+    { 3226, u"Close" },
+    { 3227, u"Zoom +" },
+    { 3228, u"Zoom -" },
+    { 3229, u"No findings: every byte sent is filled and no two read requests overlap" },
+    { 3230, u"Close the Data Map" },
+    { 3231, u"Show the bytes larger" },
+    { 3232, u"Show the bytes smaller" },
+    { 3233, u"bits " },
 };
 // clang-format on
 
