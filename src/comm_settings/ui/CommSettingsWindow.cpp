@@ -671,7 +671,9 @@ bool CommSettingsWindow::eventFilter(QObject *watched, QEvent *event)
             const QString next = byteFieldSuccessor(edit->objectName());
             auto *successor = next.isEmpty() ? nullptr : findChild<QLineEdit *>(next);
             if (successor && successor->isVisible() && successor->isEnabled()) {
-                successor->setFocus(Qt::OtherFocusReason);
+                // As with Tab, the next byte is selected whole, so what is typed replaces it.
+                successor->setFocus(Qt::TabFocusReason);
+                successor->selectAll();
             }
             return true;
         }

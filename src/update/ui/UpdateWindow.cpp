@@ -212,7 +212,8 @@ bool UpdateWindow::FormShow()
         s.updateOption >= 0 && s.updateOption < CB_Update_Options->count() ? s.updateOption : 0);
     CB_Update_Option_Read_Back->setChecked(s.readBack);
     L_Update_Status->clear();
-    E_IP1->setFocus();
+    E_IP1->setFocus(Qt::TabFocusReason);
+    E_IP1->selectAll();
     return true;
 }
 
@@ -232,13 +233,12 @@ bool UpdateWindow::KeyPress(QLineEdit *field, const QString &text)
     if (text != u".") {
         return false;
     }
-    // The dot separates the octets: it moves on to the next field and is never typed.
-    if (field == E_IP1) {
-        E_IP2->setFocus();
-    } else if (field == E_IP2) {
-        E_IP3->setFocus();
-    } else if (field == E_IP3) {
-        E_IP4->setFocus();
+    // The dot separates the octets: it moves on to the next field, selected whole so that what is
+    // typed replaces it, and is never typed.
+    QLineEdit *next = field == E_IP1 ? E_IP2 : field == E_IP2 ? E_IP3 : field == E_IP3 ? E_IP4 : nullptr;
+    if (next) {
+        next->setFocus(Qt::TabFocusReason);
+        next->selectAll();
     }
     return true;
 }
