@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ProductVersion.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -9,8 +11,6 @@ class QNetworkReply;
 
 namespace ordalis {
 
-// The version of this program, as the version service writes versions.
-inline constexpr char16_t SoftwareVersion[] = u"1.002";
 
 // Where the version service is asked and how long a request may take. One instance; the host is
 // the maker's, and only tests point it elsewhere.

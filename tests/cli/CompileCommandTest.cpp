@@ -117,11 +117,11 @@ TEST_F(Cli, CompileErrors_ExitOneAndFilesUntouched)
     }
 }
 
-TEST_F(Cli, CompileMissingFolder_ExitOne)
+TEST_F(Cli, CompileMissingFolder_ExitTwo)
 {
     ConfigFolder config;
     const CliRun run = runCli({u"compile"_s, QDir(config.dir()).filePath(u"none"_s)});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_FALSE(run.err.isEmpty());
     EXPECT_FALSE(QDir(config.dir()).exists(u"none"_s));
 }
@@ -189,7 +189,7 @@ TEST_F(Cli, DumpRejectsOtherFiles)
     EXPECT_EQ(wrongSize.exitCode, 1);
     EXPECT_TRUE(wrongSize.err.contains(u"100 bytes"_s)) << wrongSize.err.toStdString();
     const CliRun missing = runCli({u"dump"_s, QDir(config.dir()).filePath(u"none.bin"_s)});
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, 2);
     EXPECT_EQ(runCli({u"dump"_s}).exitCode, 2);
 }
 

@@ -114,8 +114,8 @@ TEST_F(TextsCommand, BadArguments_ClearErrorAndNoTexts)
         QStringList args;
         int status;
     } cases[] = {
-        {{u"Deutsch"_s}, 1},
-        {{u"../LANGUAGE/Italiano"_s}, 1},
+        {{u"Deutsch"_s}, 2},
+        {{u"../LANGUAGE/Italiano"_s}, 2},
         {{u"Italiano"_s, u"extra"_s}, 2},
     };
     for (const auto &c : cases) {

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"OptionThree",
                                 {u"DIR"_s, u"--ip"_s, u"127.0.0.1"_s, u"--option"_s, u"3"_s},
                                 "--option must be 0, 1 or 2"},
-                      UsageCase{"UnknownFlag", {u"DIR"_s, u"--ip"_s, u"127.0.0.1"_s, u"--fast"_s}, "unexpected"},
+                      UsageCase{"UnknownFlag", {u"DIR"_s, u"--ip"_s, u"127.0.0.1"_s, u"--fast"_s}, "unknown option '--fast'"},
                       UsageCase{"MissingFolder", {u"DIR/none"_s, u"--ip"_s, u"127.0.0.1"_s}, "does not exist"}),
     [](const ::testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.name); });
 

@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "Commands.h"
 
 #include "comm_settings/CommCheck.h"
@@ -12,6 +13,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <cstdio>
@@ -19,23 +23,49 @@
 
 using namespace Qt::StringLiterals;
 using namespace ordalis;
+using namespace ordalis::cli;
 
 namespace {
 
-// The problems found, one line each as "FILE: message"; remembers which files have one.
+// The problems found: one line each as "FILE: message", or with --json one object each (file,
+// row, field, message) in an array printed at the end. Remembers which files have one.
 class ProblemReport
 {
 public:
-    void add(const QString &fileName, const QString &message)
+    explicit ProblemReport(bool json) : m_json(json) {}
+
+    // `row` is the grid row counted from 1 (0: the problem is not in a row); `field` the column or
+    // setting it concerns, when known.
+    void add(const QString &fileName, const QString &message, int row = 0, const QString &field = {})
     {
-        std::fprintf(stdout, "%s: %s\n", fileName.toLocal8Bit().constData(), message.toLocal8Bit().constData());
+        if (m_json) {
+            QJsonObject entry{{u"file"_s, fileName},
+                              {u"row"_s, row > 0 ? QJsonValue(row) : QJsonValue()},
+                              {u"field"_s, field.isEmpty() ? QJsonValue() : QJsonValue(field)},
+                              {u"message"_s, message}};
+            m_entries.append(entry);
+        } else {
+            printOut(u"%1: %2\n"_s.arg(fileName, message));
+        }
         m_files.insert(fileName);
     }
 
     [[nodiscard]] bool has(const QString &fileName) const { return m_files.contains(fileName); }
     [[nodiscard]] bool empty() const { return m_files.isEmpty(); }
 
+    // Prints the JSON array, or the line that says all passed.
+    void finish() const
+    {
+        if (m_json) {
+            printOut(QString::fromUtf8(QJsonDocument(m_entries).toJson(QJsonDocument::Indented)));
+        } else if (empty()) {
+            printOut(u"All checks passed\n"_s);
+        }
+    }
+
 private:
+    bool m_json = false;
+    QJsonArray m_entries;
     QSet<QString> m_files;
 };
 
@@ -78,19 +108,19 @@ QString fileOfCompileError(const QString &message, const QStringList &paths, con
 // problem once.
 int cmdCheck(const QStringList &args)
 {
-    if (args.size() != 1 || args.first().startsWith(u'-')) {
-        std::fputs("Usage: ordalis-cli check DIR\n"
-                   "  Runs on the configuration in DIR the checks of the communication settings, the LoRaWAN\n"
-                   "  rules and the Modbus requests windows, the payload check of the update, and last the\n"
-                   "  compilation of the images in memory (nothing is written).\n"
-                   "  Prints one line per failure; exit status 0 when all pass, 1 otherwise.\n",
-                   stderr);
-        return 2;
+    CommandLine line(u"check"_s, args);
+    line.setDescription(u"Runs on the configuration in DIR the checks of the communication settings, the\n"
+                        "LoRaWAN rules and the Modbus requests windows, the payload check of the update,\n"
+                        "and last the compilation of the images in memory (nothing is written). Prints one\n"
+                        "line per failure; exit status 0 when all pass, 1 otherwise."_s);
+    line.addPositional(u"DIR"_s, u"The configuration folder."_s, u"DIR"_s);
+    line.addFlag(u"json"_s, u"Print the failures as a JSON array of {file, row, field, message}."_s);
+    if (const auto end = line.parse(1, 1)) {
+        return *end;
     }
-    const QString dir = QDir(args.first()).absolutePath();
+    const QString dir = QDir(line.positional().first()).absolutePath();
     if (!QFileInfo(dir).isDir()) {
-        std::fprintf(stderr, "ordalis-cli check: %s is not a folder\n", QDir::toNativeSeparators(dir).toLocal8Bit().constData());
-        return 2;
+        return line.fail(Usage, u"The configuration folder %1 does not exist."_s.arg(QDir::toNativeSeparators(dir)));
     }
     const Texts texts;
     const QString parGenName = u"ParGen.xml"_s;
@@ -99,7 +129,7 @@ int cmdCheck(const QStringList &args)
     const QString fileParGen = joinPath(dir, parGenName);
     const QString fileLoRaWAN = joinPath(dir, loraName);
     const QString fileModbus = joinPath(dir, modbusName);
-    ProblemReport report;
+    ProblemReport report(line.isSet(u"json"_s));
 
     // The communication settings. When ParGen.xml cannot be read, that is said once here, and the
     // checks that take their limits from it are left out instead of repeating the same error.
@@ -121,7 +151,7 @@ int cmdCheck(const QStringList &args)
     if (loraRead && limitsKnown) {
         loraFailure = rules.check();
         if (loraFailure) {
-            report.add(loraName, loraFailure->message(texts));
+            report.add(loraName, loraFailure->message(texts), loraFailure->row);
         }
         if (loraLoad.surplus > 0) {
             report.add(loraName, surplusMessage(texts, LoRaWANRules::SurplusText, loraLoad.surplus));
@@ -138,7 +168,8 @@ int cmdCheck(const QStringList &args)
                 report.add(loraName,
                            texts.text(LoRaWANRules::ErrorRowText) + QString::number(payload.gridRow()) + u": "_s + texts.text(30) +
                                u" (NumByte \"%1\", payload size %2)"_s.arg(payload.numByte,
-                                                                           QString::number(payload.payloadSize)));
+                                                                           QString::number(payload.payloadSize)),
+                           payload.gridRow(), u"NumByte"_s);
             }
         });
     }
@@ -147,7 +178,7 @@ int cmdCheck(const QStringList &args)
     readStep(report, modbusName, [&] {
         int surplus = 0;
         if (const auto failure = ModbusRequests::checkFile(fileModbus, &surplus)) {
-            report.add(modbusName, failure->message(texts));
+            report.add(modbusName, failure->message(texts), failure->row);
         }
         if (surplus > 0) {
             report.add(modbusName, surplusMessage(texts, ModbusRequests::SurplusText, surplus));
@@ -170,9 +201,6 @@ int cmdCheck(const QStringList &args)
         }
     }
 
-    if (report.empty()) {
-        std::fputs("All checks passed\n", stdout);
-        return 0;
-    }
-    return 1;
+    report.finish();
+    return report.empty() ? Success : Failed;
 }

@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "Commands.h"
 
 #include "image/BankDump.h"
@@ -13,29 +14,26 @@
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
+using namespace ordalis::cli;
 
 // dump FILE [--json] [--show-keys]: the named fields of a bank1.bin or bank2.bin image. The
 // LoRaWAN keys stay hidden unless asked for, so that they do not end up in a terminal log.
 int cmdDump(const QStringList &args)
 {
-    QString path;
-    bool json = false;
-    bool showKeys = false;
-    for (const QString &arg : args) {
-        if (arg == u"--json") {
-            json = true;
-        } else if (arg == u"--show-keys") {
-            showKeys = true;
-        } else if (path.isEmpty() && !arg.startsWith(u"--")) {
-            path = arg;
-        } else {
-            path.clear();
-            break;
-        }
+    CommandLine line(u"dump"_s, args);
+    line.setDescription(u"Decodes a bank1.bin or bank2.bin image and prints its named fields. The LoRaWAN\n"
+                        "keys stay hidden unless --show-keys is given."_s);
+    line.addPositional(u"FILE"_s, u"The image to decode."_s, u"FILE"_s);
+    line.addFlag(u"json"_s, u"Print the fields as JSON."_s);
+    line.addFlag(u"show-keys"_s, u"Show the LoRaWAN keys."_s);
+    if (const auto end = line.parse(1, 1)) {
+        return *end;
     }
-    if (path.isEmpty()) {
-        std::fputs("Usage: ordalis-cli dump FILE [--json] [--show-keys]\n", stderr);
-        return 2;
+    const QString path = line.positional().first();
+    const bool json = line.isSet(u"json"_s);
+    const bool showKeys = line.isSet(u"show-keys"_s);
+    if (!QFileInfo::exists(path)) {
+        return line.fail(Usage, u"The file %1 does not exist."_s.arg(QDir::toNativeSeparators(path)));
     }
     try {
         // An image is never shown beside the other image of an interrupted replacement.
@@ -50,12 +48,10 @@ int cmdDump(const QStringList &args)
         std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
         // A damaged parameter bank is reported, and the exit status says so.
         if (tree.value(u"checksum_valid"_s) == QJsonValue(false)) {
-            std::fputs("ordalis-cli dump: the checksum of the parameter bank is wrong\n", stderr);
-            return 1;
+            return line.fail(Failed, u"the checksum of the parameter bank is wrong"_s);
         }
-        return 0;
+        return Success;
     } catch (const ordalis::Error &e) {
-        std::fprintf(stderr, "ordalis-cli dump: %s\n", e.message().toLocal8Bit().constData());
-        return 1;
+        return line.fail(Failed, e.message());
     }
 }

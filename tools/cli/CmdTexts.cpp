@@ -1,10 +1,12 @@
+#include "CommandLine.h"
 #include "Commands.h"
 
-#include "common/Error.h"
-#include "base/Texts.h"
 #include "base/LanguageFile.h"
+#include "base/LanguageList.h"
 #include "base/Startup.h"
+#include "base/Texts.h"
 #include "base/Workspace.h"
+#include "common/Error.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,32 +15,51 @@
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
+using namespace ordalis::cli;
 
 // Prints every UI text as a language-file line, in entry order: the built-in English texts, or
-// those of the language named, read from the LANGUAGE folder next to the program. The output is
-// UTF-8 with a byte-order mark, so that it reads back as a language file with the same texts.
+// those of the language named, read from the program's LANGUAGE folder. The output is UTF-8 with a
+// byte-order mark, so that it reads back as a language file with the same texts.
 int cmdTexts(const QStringList &args)
 {
-    if (args.size() > 1) {
-        std::fputs("Usage: ordalis-cli texts [LANGUAGE]\n", stderr);
-        return 2;
+    CommandLine line(u"texts"_s, args);
+    line.setDescription(u"Prints every UI text as a language-file line (UTF-8 with a byte-order mark): the\n"
+                        "built-in English texts, or those of LANGUAGE read from the LANGUAGE folder.\n"
+                        "'ordalis-cli texts > LANGUAGE/Name.lng' starts a new translation."_s);
+    line.addPositional(u"LANGUAGE"_s, u"A language of the LANGUAGE folder; English is built in."_s, u"[LANGUAGE]"_s);
+    line.addFlag(u"list"_s, u"List the languages and where their files are."_s);
+    if (const auto end = line.parse(0, 1)) {
+        return *end;
     }
     const ordalis::WorkspaceFolders folders =
         ordalis::Set_Workspace_Folders(QCoreApplication::applicationDirPath(), false);
+    if (line.isSet(u"list"_s)) {
+        if (!line.positional().isEmpty()) {
+            return line.usageError(u"--list takes no language"_s);
+        }
+        QString out = u"English (built in)\n"_s;
+        for (const QString &file : ordalis::Language_Files(folders.language)) {
+            const QString language = ordalis::Language_Of_File(file);
+            if (language.compare(u"English"_s, Qt::CaseInsensitive) != 0) {
+                out += u"%1\t%2\n"_s.arg(language, QDir::toNativeSeparators(QDir(folders.language).filePath(file)));
+            }
+        }
+        printOut(out);
+        return Success;
+    }
     ordalis::Texts texts;
-    if (!args.isEmpty()) {
-        const QString &language = args.first();
+    const QString language = line.positional().value(0);
+    // English is the built-in table, whatever an English.lng holds.
+    if (!language.isEmpty() && language.compare(u"English"_s, Qt::CaseInsensitive) != 0) {
         const QString file = ordalis::languageFile(folders.language, language);
         if (file.isEmpty() || !QFileInfo(file).isFile()) {
-            std::fprintf(stderr, "ordalis-cli: no language file for '%s' in %s\n", language.toLocal8Bit().constData(),
-                         QDir::toNativeSeparators(folders.language).toLocal8Bit().constData());
-            return 1;
+            return line.fail(Usage, u"no language file for '%1' in %2 ('ordalis-cli texts --list' lists them)"_s.arg(
+                                        language, QDir::toNativeSeparators(folders.language)));
         }
         try {
             ordalis::Read_Language_File(texts, file);
         } catch (const ordalis::Error &e) {
-            std::fprintf(stderr, "ordalis-cli: %s\n", e.message().toLocal8Bit().constData());
-            return 1;
+            return line.fail(Failed, e.message());
         }
     }
     QByteArray out("\xEF\xBB\xBF");
@@ -47,5 +68,5 @@ int cmdTexts(const QStringList &args)
         out += '\n';
     }
     std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return std::fflush(stdout) == 0 ? Success : Failed;
 }
