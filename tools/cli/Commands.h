@@ -8,3 +8,5 @@ int cmdCompile(const QStringList &args);
 int cmdCheck(const QStringList &args);
 int cmdDump(const QStringList &args);
 int cmdUpdate(const QStringList &args);
+int cmdExport(const QStringList &args);
+int cmdImport(const QStringList &args);

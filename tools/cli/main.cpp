@@ -29,6 +29,10 @@ constexpr std::array commands{
     Command{"dump", "FILE [--json] [--show-keys]", "decode a bank1.bin or bank2.bin image", cmdDump},
     Command{"update", "DIR --ip A.B.C.D [--option 0|1|2] [--no-read-back]",
             "compile, test the device and start the updater", cmdUpdate},
+    Command{"export", "DIR --table uplink|downlink|read|write [--out FILE]", "write one rule table as CSV",
+            cmdExport},
+    Command{"import", "DIR --table uplink|downlink|read|write FILE [--append]",
+            "read a CSV file into one rule table, after the window's save check", cmdImport},
     Command{"map", "DIR [--json | --svg FILE]",
             "show which requests fill and which rules send every byte of the data areas", cmdMap},
 };
