@@ -91,33 +91,33 @@ QStringList LogMark::linesWritten(int count) const
     return kept;
 }
 
-LaunchOutcome Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo, int limitMs,
+LaunchOutcome Start_Program(const QString &program, const QString &arguments, bool hidden, int limitMs,
                             const std::function<void(std::int64_t)> &poll)
 {
     LaunchOutcome outcome;
-    const QFileInfo program(NomeSW);
-    if (!program.isFile()) {
-        outcome.error = u"The program %1 does not exist"_s.arg(QDir::toNativeSeparators(NomeSW));
+    const QFileInfo file(program);
+    if (!file.isFile()) {
+        outcome.error = u"The program %1 does not exist"_s.arg(QDir::toNativeSeparators(program));
         return outcome;
     }
-    if (!program.isExecutable()) {
-        outcome.error = u"The program %1 cannot be run"_s.arg(QDir::toNativeSeparators(NomeSW));
+    if (!file.isExecutable()) {
+        outcome.error = u"The program %1 cannot be run"_s.arg(QDir::toNativeSeparators(program));
         return outcome;
     }
 #ifdef Q_OS_WIN
-    QString commandLine = u"\""_s + QDir::toNativeSeparators(NomeSW) + u"\""_s;
-    if (!Parameter.isEmpty()) {
-        commandLine += u' ' + Parameter;
+    QString commandLine = u"\""_s + QDir::toNativeSeparators(program) + u"\""_s;
+    if (!arguments.isEmpty()) {
+        commandLine += u' ' + arguments;
     }
-    std::wstring path = QDir::toNativeSeparators(NomeSW).toStdWString();
+    std::wstring path = QDir::toNativeSeparators(program).toStdWString();
     std::wstring line = commandLine.toStdWString();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = static_cast<WORD>(tipo ? SW_HIDE : SW_SHOWNORMAL);
+    startup.wShowWindow = static_cast<WORD>(hidden ? SW_HIDE : SW_SHOWNORMAL);
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        outcome.error = u"The program %1 could not be started (error %2)"_s.arg(QDir::toNativeSeparators(NomeSW))
+        outcome.error = u"The program %1 could not be started (error %2)"_s.arg(QDir::toNativeSeparators(program))
                             .arg(GetLastError());
         return outcome;
     }
@@ -135,14 +135,14 @@ LaunchOutcome Start_Program(const QString &NomeSW, const QString &Parameter, boo
             } else {
                 outcome.result = LaunchResult::Lost;
                 outcome.error =
-                    u"The exit status of %1 cannot be read (error %2)"_s.arg(QDir::toNativeSeparators(NomeSW))
+                    u"The exit status of %1 cannot be read (error %2)"_s.arg(QDir::toNativeSeparators(program))
                         .arg(GetLastError());
             }
             break;
         }
         if (waited == WAIT_FAILED) {
             outcome.result = LaunchResult::Lost;
-            outcome.error = u"The end of %1 cannot be waited for (error %2)"_s.arg(QDir::toNativeSeparators(NomeSW))
+            outcome.error = u"The end of %1 cannot be waited for (error %2)"_s.arg(QDir::toNativeSeparators(program))
                                 .arg(GetLastError());
             break;
         }
@@ -157,12 +157,12 @@ LaunchOutcome Start_Program(const QString &NomeSW, const QString &Parameter, boo
     CloseHandle(process.hProcess);
     return outcome;
 #else
-    Q_UNUSED(tipo) // a started program's window is its own business here
-    const QStringList arguments = QProcess::splitCommand(Parameter);
-    const QByteArray path = QFile::encodeName(NomeSW);
+    Q_UNUSED(hidden) // a started program's window is its own business here
+    const QStringList argumentList = QProcess::splitCommand(arguments);
+    const QByteArray path = QFile::encodeName(program);
     std::vector<QByteArray> argumentBytes;
     argumentBytes.push_back(path);
-    for (const QString &argument : arguments) {
+    for (const QString &argument : argumentList) {
         argumentBytes.push_back(argument.toLocal8Bit());
     }
     std::vector<char *> argv;
@@ -175,7 +175,7 @@ LaunchOutcome Start_Program(const QString &NomeSW, const QString &Parameter, boo
     const int spawned = posix_spawn(&pid, path.constData(), nullptr, nullptr, argv.data(), environ);
     if (spawned != 0) {
         outcome.error = u"The program %1 could not be started: %2"_s.arg(
-            QDir::toNativeSeparators(NomeSW), QString::fromLocal8Bit(std::strerror(spawned)));
+            QDir::toNativeSeparators(program), QString::fromLocal8Bit(std::strerror(spawned)));
         return outcome;
     }
     outcome.processId = pid;
@@ -198,7 +198,7 @@ LaunchOutcome Start_Program(const QString &NomeSW, const QString &Parameter, boo
             // Someone else collected it, or it cannot be asked: its result cannot be known.
             outcome.result = LaunchResult::Lost;
             outcome.error = u"The end of %1 cannot be waited for: %2"_s.arg(
-                QDir::toNativeSeparators(NomeSW), QString::fromLocal8Bit(std::strerror(errno)));
+                QDir::toNativeSeparators(program), QString::fromLocal8Bit(std::strerror(errno)));
             return outcome;
         }
         if (timer.elapsed() >= limitMs) {

@@ -56,11 +56,11 @@ private:
     QDateTime m_modified;
 };
 
-// Starts the program `NomeSW` with the argument text `Parameter` (its window shown unless `tipo` is
-// set) and waits for it to end, looking every 10 ms, for at most `limitMs`. `poll` is called at each
-// look with the milliseconds passed. The program is never stopped: after the limit it runs on, and
+// Starts `program` with the argument text `arguments` (its window shown unless `hidden` is set)
+// and waits for it to end, looking every 10 ms, for at most `limitMs`. `poll` is called at each look
+// with the milliseconds passed. The program is never stopped: after the limit it runs on, and
 // its end is collected in the background so that no finished process is left behind.
-LaunchOutcome Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo,
+LaunchOutcome Start_Program(const QString &program, const QString &arguments, bool hidden,
                             int limitMs = UpdaterTimeLimitMs,
                             const std::function<void(std::int64_t elapsedMs)> &poll = {});
 

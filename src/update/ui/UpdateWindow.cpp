@@ -2,15 +2,12 @@
 
 #include "base/Maker.h"
 #include "base/Session.h"
-#include "image/Compile.h"
+#include "update/DeviceUpdate.h"
 #include "update/EchoClient.h"
 #include "common/ui/FlatButton.h"
 #include "update/IpAddress.h"
-#include "common/Paths.h"
 #include "common/Messages.h"
-#include "update/PayloadCheck.h"
 #include "update/PingTest.h"
-#include "update/UpdaterJob.h"
 #include "update/UpdaterLaunch.h"
 
 #include <QCheckBox>
@@ -275,17 +272,17 @@ void UpdateWindow::Btn_UpdateClick()
     Btn_Update->setEnabled(false);
     L_Update_Status->clear();
     runGuarded([this] {
-        const bool answered = Send_Ping();
-        if (m_pingTest->failure == PingFailure::Aborted) {
-            return;
-        }
-        if (!answered) {
-            if (m_pingTest->ping_res == 2) {
-                messages().warning(m_session.texts.text(1036));
-            } else if (m_pingTest->failure == PingFailure::NoPermission) {
-                messages().error(m_session.texts.text(1037) + u'\n' + m_session.texts.text(1039));
-            } else {
-                messages().error(m_session.texts.text(1037));
+        DeviceUpdate update(m_session.configuration(), m_session.folders);
+        const EchoVerdict verdict = DeviceUpdate::testEcho(*m_pingTest, targetText());
+        if (verdict != EchoVerdict::Answered) {
+            QStringList texts;
+            for (const int number : echoFailureTexts(verdict)) {
+                texts << m_session.texts.text(number);
+            }
+            if (verdict == EchoVerdict::NoAnswer) {
+                messages().warning(texts.join(u'\n'));
+            } else if (!texts.isEmpty()) {
+                messages().error(texts.join(u'\n'));
             }
             return;
         }
@@ -294,28 +291,26 @@ void UpdateWindow::Btn_UpdateClick()
         s.updateOption = CB_Update_Options->currentIndex();
         s.readBack = CB_Update_Option_Read_Back->isChecked();
         m_session.setSettings(s);
-        Compile_XML_Parameter_New_Boot(s, m_session.folders, m_session.configuration());
-        runUpdater();
+        update.writeJob(s);
+        runUpdater(update);
     });
     m_busy = false;
     Btn_Update->setEnabled(true);
 }
 
-void UpdateWindow::runUpdater()
+void UpdateWindow::runUpdater(DeviceUpdate &update)
 {
-    const QString program = joinPath(m_session.folders.exe, updaterProgramName());
     // Only a log this run writes tells about this run.
-    const LogMark log(updaterLogPath(program));
+    const LogMark log(updaterLogPath(update.updaterProgram()));
     std::unique_ptr<UpdaterProgress> progress;
-    const LaunchOutcome outcome =
-        Start_Program(program, QString(), false, m_updaterLimitMs, [this, &progress](std::int64_t elapsedMs) {
-            if (!progress) {
-                progress = std::make_unique<UpdaterProgress>(m_session.texts, this);
-                progress->show();
-            }
-            progress->setElapsed(elapsedMs / 1000);
-            QCoreApplication::processEvents();
-        });
+    const LaunchOutcome outcome = update.runUpdater(m_updaterLimitMs, [this, &progress](std::int64_t elapsedMs) {
+        if (!progress) {
+            progress = std::make_unique<UpdaterProgress>(m_session.texts, this);
+            progress->show();
+        }
+        progress->setElapsed(elapsedMs / 1000);
+        QCoreApplication::processEvents();
+    });
     progress.reset();
     reportUpdaterResult(outcome, log.linesWritten(UpdaterLogLinesShown));
 }
@@ -359,14 +354,11 @@ void Update_Device(UpdateWindow &boot)
 {
     runGuarded([&boot] {
         const Session &session = boot.session();
-        const Configuration &c = session.configuration();
-        recoverBankPair(bankFolderPath(c.folder));
-        if (!Check_Config_LoraWAN(c)) {
+        DeviceUpdate update(session.configuration(), session.folders);
+        if (!update.prepareImages().passed) {
             messages().error(session.texts.text(30));
             return;
         }
-        const CompiledBanks banks = Compile_Banks(c.parGenFile, c.loRaWANRulesFile, c.modbusRulesFile);
-        Save_Banks(banks, c.folder);
         boot.showStep();
     });
 }

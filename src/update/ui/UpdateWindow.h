@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace ordalis {
 
+class DeviceUpdate;
 class EchoClient;
 class NameResolver;
 class PingTest;
@@ -84,7 +85,7 @@ private:
     // The key handler of the octet fields; true when the key was taken.
     bool KeyPress(QLineEdit *field, const QString &text);
     [[nodiscard]] QString targetText() const;
-    void runUpdater();
+    void runUpdater(DeviceUpdate &update);
     // Tells how the updater's run ended: a failure in a message, with the last lines of its log;
     // a zero exit status in the status line.
     void reportUpdaterResult(const LaunchOutcome &outcome, const QStringList &logLines);
