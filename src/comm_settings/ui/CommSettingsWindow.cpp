@@ -1,15 +1,15 @@
 #include "comm_settings/ui/CommSettingsWindow.h"
 
-#include "base/Session.h"
 #include "base/Maker.h"
-#include "comm_settings/ui/CollapsiblePanel.h"
+#include "base/Session.h"
+#include "base/Texts.h"
 #include "comm_settings/CommCheck.h"
 #include "comm_settings/CommLayout.h"
 #include "comm_settings/DataRates.h"
-#include "common/ui/FlatButton.h"
 #include "comm_settings/KeyFilters.h"
-#include "base/Texts.h"
+#include "comm_settings/ui/CollapsiblePanel.h"
 #include "common/Messages.h"
+#include "common/ui/FlatButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,17 +52,34 @@ int labelTop(int row)
     return RowTop + LoRaRowPitch * row;
 }
 
-// Keeps the letters of a field in upper case, typed or pasted.
-class UpperCaseValidator final : public QValidator
+// The filter of the hexadecimal fields for every way text comes in (typed, pasted, dropped): what
+// the key filter would drop is left out and letters are kept in upper case. A text loaded from the
+// file is only upper-cased, so a hand-edited key is shown as the file holds it.
+class HexFieldValidator final : public QValidator
 {
 public:
-    using QValidator::QValidator;
+    HexFieldValidator(const bool &loading, QObject *parent) : QValidator(parent), m_loading(loading) {}
 
-    State validate(QString &input, int &) const override
+    State validate(QString &input, int &position) const override
     {
+        if (!m_loading) {
+            QString kept;
+            kept.reserve(input.size());
+            for (qsizetype i = 0; i < input.size(); ++i) {
+                if (OnKeyPress(input.at(i)) == KeyOutcome::Keep) {
+                    kept += input.at(i);
+                } else if (i < position) {
+                    --position;
+                }
+            }
+            input = kept;
+        }
         input = input.toUpper();
         return Acceptable;
     }
+
+private:
+    const bool &m_loading;
 };
 
 } // namespace
@@ -268,7 +285,7 @@ void CommSettingsWindow::buildLoRa()
                    E_LoRa_Payload_Size,
                    E_LoRa_LNCHECK};
     for (QLineEdit *edit : m_hexFields) {
-        edit->setValidator(new UpperCaseValidator(edit));
+        edit->setValidator(new HexFieldValidator(m_loading, edit));
     }
 
     connect(CB_LoRa_RF_Band, &QComboBox::currentIndexChanged, this, [this] {
@@ -663,9 +680,6 @@ bool CommSettingsWindow::eventFilter(QObject *watched, QEvent *event)
         const QString typed = static_cast<QKeyEvent *>(event)->text();
         if (!edit || typed.isEmpty()) {
             return false;
-        }
-        if (m_hexFields.contains(edit)) {
-            return OnKeyPress(typed.front()) == KeyOutcome::Discard;
         }
         if (m_byteFields.contains(edit) && KeyPress(typed.front()) == KeyOutcome::DiscardAndFocusNext) {
             const QString next = byteFieldSuccessor(edit->objectName());

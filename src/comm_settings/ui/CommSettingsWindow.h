@@ -136,7 +136,7 @@ private:
     QCheckBox *addCheck(QWidget *body, const QString &name, int row, int width);
     void addByteFields(QWidget *body, const QString &prefix, int row, QLineEdit *(&fields)[4]);
 
-    QList<QLineEdit *> m_hexFields;  // key filter OnKeyPress
+    QList<QLineEdit *> m_hexFields;  // filtered by HexFieldValidator
     QList<QLineEdit *> m_byteFields; // key filter KeyPress
     bool m_loading = false;
 };
