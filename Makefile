@@ -2,12 +2,20 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench clean sanitize-deps sanitize fuzz
+.PHONY: all deps test-deps bench-deps configure build run test bench clean sanitize-deps sanitize fuzz
 
 all: build
 
+# Each task installs what it needs: the program's packages for `make run`, GoogleTest for
+# `make test`, the benchmark library for `make bench`.
 deps:
-	@sh scripts/setup-deps.sh
+	@sh scripts/setup-deps.sh program
+
+test-deps:
+	@sh scripts/setup-deps.sh tests
+
+bench-deps:
+	@sh scripts/setup-deps.sh bench
 
 $(BUILD_DIR)/build.ninja: | deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -20,12 +28,17 @@ build: configure
 run: build
 	$(BUILD_DIR)/dist/ordalis
 
-test: build
+# The configuration is run again, so that a build first made by `make run` finds GoogleTest.
+test: test-deps configure
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # Every benchmark, then the speed goals: instructions under callgrind (repeatable) and, on the last
 # lines, the wall-time ratios (min and median of three runs) with PASS or FAIL.
-bench: build
+bench: bench-deps configure
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ "$$b" = $(BUILD_DIR)/bench/bench_goals ] || \
 		{ echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; }; done
 	@if command -v valgrind >/dev/null; then echo "== instructions"; sh bench/instructions.sh $(BUILD_DIR); fi

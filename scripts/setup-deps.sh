@@ -1,8 +1,28 @@
 #!/bin/sh
-# Installs the Debian/Ubuntu packages the build needs, when any is missing.
+# Installs the Debian/Ubuntu packages a task needs, when any is missing. Each argument names a
+# group; the program's own group comes with every other:
+#   program      build and run the configurator and ordalis-cli (make run)
+#   tests        the test suite (make test)
+#   bench        the benchmarks (make bench)
+#   package      the .deb and .tar.gz packages (make package)
+#   screenshots  the screenshots of the windows under a virtual display (make screenshots)
 set -eu
 
-PACKAGES="cmake ninja-build g++ make pkg-config qt6-base-dev libpugixml-dev libgtest-dev libbenchmark-dev ccache"
+PROGRAM="cmake ninja-build g++ make pkg-config qt6-base-dev libpugixml-dev ccache"
+PACKAGES="$PROGRAM"
+for group in "$@"; do
+    case "$group" in
+    program) ;;
+    tests) PACKAGES="$PACKAGES libgtest-dev" ;;
+    bench) PACKAGES="$PACKAGES libbenchmark-dev" ;;
+    package) PACKAGES="$PACKAGES dpkg-dev file" ;;
+    screenshots) PACKAGES="$PACKAGES xvfb xauth" ;;
+    *)
+        echo "setup-deps: unknown group '$group'" >&2
+        exit 2
+        ;;
+    esac
+done
 
 # Without dpkg this is not a Debian-like system: leave finding the libraries to CMake.
 if ! command -v dpkg-query >/dev/null 2>&1; then

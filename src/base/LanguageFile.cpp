@@ -11,6 +11,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace ordalis {
 
@@ -65,6 +68,16 @@ QString decodeLanguageFile(const QByteArray &bytes)
     }
     if (view.startsWith("\xFE\xFF")) {
         return fromUtf16(view.sliced(2), true);
+    }
+    // Without a mark: what Linux editors write, UTF-8, when the bytes are valid UTF-8 and not all
+    // ASCII; otherwise the Windows code page the language files have always used.
+    const bool ascii = std::all_of(view.begin(), view.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(view);
+        if (!utf8.hasError()) {
+            return text;
+        }
     }
     return fromCp1252(view);
 }

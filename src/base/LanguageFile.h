@@ -8,7 +8,8 @@ namespace ordalis {
 class Texts;
 
 // The text of a language file: a UTF-8 or UTF-16 (either byte order) byte-order mark selects that
-// encoding, otherwise the bytes are Windows-1252. Bytes that do not decode become U+FFFD; a
+// encoding; without a mark, bytes that are valid UTF-8 and not all ASCII are UTF-8, any others
+// Windows-1252. Bytes that do not decode become U+FFFD; a
 // UTF-16 file with an odd number of bytes loses its last byte.
 [[nodiscard]] QString decodeLanguageFile(const QByteArray &bytes);
 

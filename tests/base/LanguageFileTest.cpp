@@ -137,6 +137,8 @@ const EncodingCase encodingCases[] = {
     {"Utf16LeBom", "\xFF\xFE" + utf16(SampleText, false)},
     {"Utf16BeBom", "\xFE\xFF" + utf16(SampleText, true)},
     {"Windows1252", "STR12 = Informazioni \xE8 \x80 \x92\r\nSTR13 = Opzioni\nSTR14 = Chiudi\rSTR15 = Nuova"},
+    // What Linux editors write: UTF-8 without a mark.
+    {"Utf8WithoutBom", SampleText.toUtf8()},
 };
 
 INSTANTIATE_TEST_SUITE_P(Encodings, LanguageEncoding, ::testing::ValuesIn(encodingCases),
@@ -160,6 +162,29 @@ TEST(DecodeLanguageFile, Windows1252HighHalf)
                  {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xB6, 0x00B6}, {0xE8, 0x00E8}, {0xFF, 0x00FF}};
     for (const auto &c : cases) {
         EXPECT_EQ(text.at(c.byte - 0x80).unicode(), c.expected) << "byte " << c.byte;
+    }
+}
+
+// Without a byte-order mark, a file is UTF-8 when all of it is valid UTF-8 with at least one byte
+// above ASCII; a single byte that is not makes the whole file Windows-1252.
+TEST(DecodeLanguageFile, Utf8WithoutMarkOrWindows1252)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"UTF-8 accented", "STR1 = \xC3\x89tape", u"STR1 = \u00C9tape"_s},
+        {"UTF-8 beyond Latin-1", "STR1 = \xE2\x82\xAC \xE2\x80\x99", u"STR1 = \u20AC \u2019"_s},
+        {"Windows-1252 accented", "STR1 = \xC9tape", u"STR1 = \u00C9tape"_s},
+        {"Windows-1252 euro", "STR1 = \x80 5", u"STR1 = \u20AC 5"_s},
+        {"UTF-8 then one stray byte", "STR1 = \xC3\x89 \xE8", u"STR1 = \u00C3\u2030 \u00E8"_s},
+        {"cut UTF-8 sequence at the end", "STR1 = \xC3\x89\xC3", u"STR1 = \u00C3\u2030\u00C3"_s},
+        {"ASCII", "STR1 = Step", u"STR1 = Step"_s},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ordalis::decodeLanguageFile(c.bytes), c.text) << c.name;
     }
 }
 
