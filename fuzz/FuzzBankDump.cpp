@@ -1,6 +1,7 @@
-// The image dump: the first byte picks bank1.bin (even) or bank2.bin (odd), the rest is the image,
-// padded with zeros or cut to the bank's size; the raw input is also dumped as it stands, which
-// mostly exercises the refusal of a wrong size.
+// The image dump. The first byte picks the bank (bit 0: bank1.bin or bank2.bin), whether the keys
+// are shown (bit 1) and the output (bit 2: text or JSON); the rest is the image, padded with zeros or
+// cut to the bank's size. With bit 3 the input is dumped as it stands instead, which mostly exercises
+// the refusal of a wrong size. One dump per input: a bank2.bin image holds 1024 records.
 #include "image/BankDump.h"
 #include "image/BankLayout.h"
 #include "common/Error.h"
@@ -10,31 +11,27 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-void dump(const QByteArray &image)
-{
-    for (const bool showKeys : {false, true}) {
-        try {
-            const ordalis::DumpTree tree = ordalis::dumpBank(image, showKeys);
-            (void)tree.toText();
-            (void)QJsonDocument(tree.toJson()).toJson();
-        } catch (const ordalis::Error &) {
-        }
-    }
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size == 0) {
         return 0;
     }
-    const qsizetype bankSize = (data[0] & 1) ? ordalis::bank::kRuleBankSize : ordalis::bank::kParameterBankSize;
-    QByteArray image(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
-    image.resize(bankSize, '\0');
-    dump(image);
-    dump(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+    const std::uint8_t options = data[0];
+    QByteArray image;
+    if (options & 8) {
+        image = QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    } else {
+        image = QByteArray(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
+        image.resize((options & 1) ? ordalis::bank::kRuleBankSize : ordalis::bank::kParameterBankSize, '\0');
+    }
+    try {
+        const ordalis::DumpTree tree = ordalis::dumpBank(image, (options & 2) != 0);
+        if (options & 4) {
+            (void)QJsonDocument(tree.toJson()).toJson();
+        } else {
+            (void)tree.toText();
+        }
+    } catch (const ordalis::Error &) {
+    }
     return 0;
 }

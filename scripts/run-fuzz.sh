@@ -16,11 +16,12 @@ rm -rf "$WORK"
 mkdir -p "$WORK" "$ARTIFACTS"
 failed=""
 summary=""
-for corpus in "$ROOT"/fuzz/corpus/*/; do
-    target=$(basename "$corpus")
-    binary="$BUILD_DIR/fuzz/fuzz_$target"
-    if [ ! -x "$binary" ]; then
-        echo "run-fuzz: $binary is missing" >&2
+for binary in "$BUILD_DIR"/fuzz/fuzz_*; do
+    [ -x "$binary" ] || continue
+    target=${binary##*/fuzz_}
+    corpus="$ROOT/fuzz/corpus/$target"
+    if [ ! -d "$corpus" ]; then
+        echo "run-fuzz: $corpus is missing" >&2
         failed="$failed $target"
         continue
     fi
@@ -44,6 +45,10 @@ for corpus in "$ROOT"/fuzz/corpus/*/; do
     summary="$summary
 fuzz_$target: ${execs:-?} executions, exit $status"
 done
+if [ -z "$summary" ]; then
+    echo "run-fuzz: no fuzz targets in $BUILD_DIR/fuzz" >&2
+    exit 1
+fi
 echo "run-fuzz:$summary"
 if [ -n "$failed" ]; then
     echo "run-fuzz: failed:$failed" >&2
