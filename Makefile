@@ -61,7 +61,7 @@ FUZZ_SECONDS ?= 60
 sanitize-deps:
 	@sh scripts/setup-sanitize-deps.sh
 
-sanitize: deps sanitize-deps
+sanitize: test-deps sanitize-deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		"-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$(SANITIZER_FLAGS)" -DORDALIS_SANITIZE=ON -DORDALIS_BUILD_BENCH=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
