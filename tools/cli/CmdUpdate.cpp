@@ -5,6 +5,7 @@
 #include "base/Texts.h"
 #include "base/Workspace.h"
 #include "image/Compile.h"
+#include "image/ImageDiff.h"
 #include "update/DeviceUpdate.h"
 #include "update/EchoClient.h"
 #include "common/Error.h"
@@ -125,6 +126,14 @@ int cmdUpdate(const QStringList &args)
     say(u"Job written to %1"_s.arg(ordalis::joinPath(folders.exe, QString::fromLatin1(ordalis::UpdaterJobFileName))));
 
     say(u"Running %1"_s.arg(update.updaterProgram()));
+    // The images handed to the updater are kept, so that the next update can say what it changes.
+    QObject::connect(&update, &ordalis::DeviceUpdate::updaterStarted, [&](const QString &) {
+        try {
+            ordalis::keepSentImages(c.folder);
+        } catch (const ordalis::Error &e) {
+            say(u"The images sent are not kept: %1"_s.arg(e.message()));
+        }
+    });
     const ordalis::LaunchOutcome run = update.runUpdater(ordalis::UpdaterTimeLimitMs);
     switch (run.result) {
     case ordalis::LaunchResult::NotStarted:

@@ -10,3 +10,4 @@ int cmdDump(const QStringList &args);
 int cmdUpdate(const QStringList &args);
 int cmdExport(const QStringList &args);
 int cmdImport(const QStringList &args);
+int cmdDiff(const QStringList &args);

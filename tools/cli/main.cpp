@@ -33,6 +33,7 @@ constexpr std::array commands{
             cmdExport},
     Command{"import", "DIR --table uplink|downlink|read|write FILE [--append]",
             "read a CSV file into one rule table, after the window's save check", cmdImport},
+    Command{"diff", "DIR [--json]", "show what an update would change in the device", cmdDiff},
     Command{"map", "DIR [--json | --svg FILE]",
             "show which requests fill and which rules send every byte of the data areas", cmdMap},
 };
