@@ -17,7 +17,7 @@ mkdir -p "$WORK" "$ARTIFACTS"
 failed=""
 summary=""
 for binary in "$BUILD_DIR"/fuzz/fuzz_*; do
-    [ -x "$binary" ] || continue
+    [ -f "$binary" ] && [ -x "$binary" ] || continue
     target=${binary##*/fuzz_}
     corpus="$ROOT/fuzz/corpus/$target"
     if [ ! -d "$corpus" ]; then
