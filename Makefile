@@ -25,8 +25,12 @@ configure: deps $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The configurations, settings and language files of `make run` live in workspace/, so that
+# `make clean` never deletes them.
+WORKSPACE ?= $(CURDIR)/workspace
+
 run: build
-	$(BUILD_DIR)/dist/ordalis
+	ORDALIS_WORKSPACE="$(WORKSPACE)" $(BUILD_DIR)/dist/ordalis
 
 # The configuration is run again, so that a build first made by `make run` finds GoogleTest.
 test: test-deps configure

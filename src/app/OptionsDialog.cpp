@@ -181,7 +181,7 @@ bool OptionsDialog::FormShow()
 
 void OptionsDialog::Create_Lang_List()
 {
-    SL_Languages = Language_Files(m_session.folders.language);
+    SL_Languages = Language_Choices(m_session.folders.language);
     Show_Page = 1;
     Update_Lang_Page(1);
 }

@@ -69,6 +69,19 @@ QStringList Language_Files(const QString &dirLanguage)
     return files;
 }
 
+QStringList Language_Choices(const QString &dirLanguage)
+{
+    QStringList files = Language_Files(dirLanguage);
+    const QString english = u"English"_s + Extension;
+    if (!files.contains(english, Qt::CaseInsensitive)) {
+        const auto at = std::find_if(files.begin(), files.end(), [&](const QString &file) {
+            return QString::compare(file, english, Qt::CaseInsensitive) > 0;
+        });
+        files.insert(at, english);
+    }
+    return files;
+}
+
 QString Language_Of_File(const QString &fileName)
 {
     return fileName.chopped(std::min<qsizetype>(Extension.size(), fileName.size()));

@@ -13,6 +13,10 @@ inline constexpr int LanguagesPerPage = 6;
 // temporary, compressed, offline, encrypted or reparse points. An unreadable folder gives none.
 [[nodiscard]] QStringList Language_Files(const QString &dirLanguage);
 
+// The languages the Options dialog offers: the language files of `dirLanguage`, and English, built
+// in, whether or not the folder holds an English.lng, so that there is always a way back to it.
+[[nodiscard]] QStringList Language_Choices(const QString &dirLanguage);
+
 // The language a language file stands for: its file name without the extension.
 [[nodiscard]] QString Language_Of_File(const QString &fileName);
 

@@ -6,7 +6,13 @@
 #include "common/Messages.h"
 #include "common/Paths.h"
 
+#include "base/ProductVersion.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace ordalis {
 
@@ -28,6 +34,96 @@ WorkspaceFolders Set_Workspace_Folders(const QString &dirExe, bool create)
         }
     }
     return folders;
+}
+
+namespace {
+
+QString withoutTrailingSeparator(const QString &path)
+{
+    QString dir = QDir::toNativeSeparators(QDir::cleanPath(path));
+    while (dir.size() > 1 && dir.endsWith(QDir::separator())) {
+        dir.chop(1);
+    }
+    return dir;
+}
+
+} // namespace
+
+bool canCreateFilesIn(const QString &dir)
+{
+    if (!QFileInfo(dir).isDir()) {
+        return false;
+    }
+    QTemporaryFile probe(QDir(dir).filePath(u".ordalis-write-test-XXXXXX"_s));
+    return probe.open();
+}
+
+DataLocation Choose_Data_Location(const QString &programDir, const QString &chosenDir, const QString &userDataDir)
+{
+    if (!chosenDir.isEmpty()) {
+        return {DataMode::Chosen, withoutTrailingSeparator(QDir(chosenDir).absolutePath())};
+    }
+    if (canCreateFilesIn(programDir)) {
+        return {DataMode::Portable, withoutTrailingSeparator(programDir)};
+    }
+    return {DataMode::Installed, withoutTrailingSeparator(userDataDir)};
+}
+
+QString userDataFolder()
+{
+    return joinPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                    joinPath(QString::fromLatin1(OrganizationName), QString::fromLatin1(ApplicationName)));
+}
+
+QString bundledLanguageFolder(const QString &programDir)
+{
+    for (const QString &candidate : {joinPath(programDir, u"translations"_s),
+                                     QDir(programDir).absoluteFilePath(u"../share/ordalis/translations"_s)}) {
+        if (QFileInfo(candidate).isDir()) {
+            return QDir::toNativeSeparators(QDir::cleanPath(candidate));
+        }
+    }
+    return {};
+}
+
+int Install_Bundled_Languages(const QString &bundledDir, const QString &languageDir)
+{
+    if (bundledDir.isEmpty() || QDir(bundledDir).absolutePath() == QDir(languageDir).absolutePath()) {
+        return 0;
+    }
+    int copied = 0;
+    const QFileInfoList files =
+        QDir(bundledDir).entryInfoList({u"*.lng"_s, u"*.bmp"_s}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QFileInfo &file : files) {
+        const QString target = joinPath(languageDir, file.fileName());
+        // A file of that name, or anything else in its place, is the user's.
+        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
+            continue;
+        }
+        if (QFile::copy(file.absoluteFilePath(), target)) {
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            ++copied;
+        }
+    }
+    return copied;
+}
+
+DataLocation Prepare_Data_Location(const QString &programDir, const QString &chosenDir, const QString &updaterName)
+{
+    const DataLocation where = Choose_Data_Location(programDir, chosenDir, userDataFolder());
+    QDir().mkpath(where.root);
+    const WorkspaceFolders folders = Set_Workspace_Folders(where.root, true);
+    Install_Bundled_Languages(bundledLanguageFolder(programDir), folders.language);
+    // The updater reads its job beside itself, so both live in the data folder; the program's own
+    // updater goes there until the user puts the maker's in its place.
+    if (where.mode != DataMode::Portable && !updaterName.isEmpty()) {
+        const QString updater = joinPath(where.root, updaterName);
+        const QString shipped = joinPath(programDir, updaterName);
+        if (!QFileInfo::exists(updater) && QFileInfo(shipped).isFile() && QFile::copy(shipped, updater)) {
+            QFile::setPermissions(updater, QFile::permissions(shipped) | QFile::WriteOwner);
+        }
+    }
+    return where;
 }
 
 void Start_Workspace(Session &session, const QString &dirExe)

@@ -7,6 +7,7 @@
 #include "base/Texts.h"
 #include "base/Workspace.h"
 #include "common/Error.h"
+#include "update/UpdaterJob.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,7 @@ using namespace Qt::StringLiterals;
 using namespace ordalis::cli;
 
 // Prints every UI text as a language-file line, in entry order: the built-in English texts, or
-// those of the language named, read from the program's LANGUAGE folder. The output is UTF-8 with a
+// those of the language named, read from the LANGUAGE folder of the program's data. The output is UTF-8 with a
 // byte-order mark, so that it reads back as a language file with the same texts.
 int cmdTexts(const QStringList &args)
 {
@@ -31,8 +32,10 @@ int cmdTexts(const QStringList &args)
     if (const auto end = line.parse(0, 1)) {
         return *end;
     }
-    const ordalis::WorkspaceFolders folders =
-        ordalis::Set_Workspace_Folders(QCoreApplication::applicationDirPath(), false);
+    // The same LANGUAGE folder as the configurator's, made ready as its start makes it.
+    const ordalis::DataLocation where = ordalis::Prepare_Data_Location(
+        QCoreApplication::applicationDirPath(), qEnvironmentVariable("ORDALIS_WORKSPACE"), ordalis::updaterProgramName());
+    const ordalis::WorkspaceFolders folders = ordalis::Set_Workspace_Folders(where.root, false);
     if (line.isSet(u"list"_s)) {
         if (!line.positional().isEmpty()) {
             return line.usageError(u"--list takes no language"_s);

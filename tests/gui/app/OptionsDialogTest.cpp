@@ -233,7 +233,7 @@ TEST_F(Options, LookAndPlaces)
         {"L_L4", {310, 56, 0, 0}, nullptr},
         {"L_L5", {310, 110, 0, 0}, nullptr},
         {"L_L6", {310, 164, 0, 0}, nullptr},
-        {"L_Page_Lang", {220, 212, 0, 0}, "Page 1 / 0"},
+        {"L_Page_Lang", {220, 212, 0, 0}, "Page 1 / 1"},
         {"Btn_Prev", {12, 204, 110, 28}, "Previous"},
         {"Btn_Next", {379, 205, 110, 28}, "Next"},
         {"CB_En_Con", {12, 16, 0, 0}, "Enable Internet Connection"},
@@ -338,7 +338,9 @@ TEST_F(Options, SevenLanguages_TwoPages)
     EXPECT_FALSE(shown(&d, u"Btn_Prev"_s));
 }
 
-TEST_F(Options, NoLanguageFile_PageOneOfNone)
+// Without any language file, English, built in, is still there to choose: the way back to it never
+// depends on an English.lng.
+TEST_F(Options, NoLanguageFile_EnglishAlone)
 {
     writeLanguage(u"NotALanguage"_s); // moved away below: a folder and a link named like a language
     QDir(path(u"LANGUAGE"_s)).rename(u"NotALanguage.lng"_s, u"NotALanguage.txt"_s);
@@ -346,19 +348,38 @@ TEST_F(Options, NoLanguageFile_PageOneOfNone)
     QFile::link(path(u"LANGUAGE/NotALanguage.txt"_s), path(u"LANGUAGE/Link.lng"_s));
     start();
     OptionsDialog &d = openOptions();
-    EXPECT_TRUE(slotNames(d).isEmpty());
-    for (int k = 1; k <= OptionsDialog::SlotCount; ++k) {
+    EXPECT_EQ(slotNames(d), QStringList{u"English"_s});
+    for (int k = 2; k <= OptionsDialog::SlotCount; ++k) {
         EXPECT_FALSE(shown(&d, u"I_L%1"_s.arg(k))) << k;
     }
     EXPECT_FALSE(shown(&d, u"Btn_Prev"_s));
-    EXPECT_TRUE(shown(&d, u"Btn_Next"_s));
-    EXPECT_EQ(text(&d, u"L_Page_Lang"_s), u"Page 1 / 0"_s);
-
-    click(&d, u"Btn_Next"_s);
-    EXPECT_EQ(d.Show_Page, 1);
-    EXPECT_EQ(text(&d, u"L_Page_Lang"_s), u"Page 1 / 0"_s);
-    EXPECT_TRUE(shown(&d, u"Btn_Next"_s));
+    EXPECT_FALSE(shown(&d, u"Btn_Next"_s));
+    EXPECT_EQ(text(&d, u"L_Page_Lang"_s), u"Page 1 / 1"_s);
     EXPECT_TRUE(m_messages.entries.empty());
+}
+
+// After a change to another language, English is offered without an English.lng, and choosing it
+// brings back the built-in texts.
+TEST_F(Options, BackToEnglishWithoutEnglishFile)
+{
+    writeLanguage(u"Deutsch"_s, German);
+    MainWindow &w = start();
+    OptionsDialog &d = openOptions();
+    EXPECT_EQ(slotNames(d), (QStringList{u"Deutsch"_s, u"English"_s}));
+    m_messages.answers = {true};
+    click(&d, u"L_L1"_s);
+    click(&d, u"Btn_OK"_s);
+    EXPECT_EQ(m_session->settings().language, u"Deutsch"_s);
+    EXPECT_EQ(w.Btn_New->text(), u"Neue Konfiguration"_s);
+
+    openOptions();
+    EXPECT_EQ(slotNames(d), (QStringList{u"Deutsch"_s, u"English"_s}));
+    m_messages.answers = {true};
+    click(&d, u"L_L2"_s);
+    click(&d, u"Btn_OK"_s);
+    EXPECT_EQ(m_session->settings().language, u"English"_s);
+    EXPECT_EQ(w.Btn_New->text(), u"New Configuration"_s);
+    EXPECT_EQ(text(&d, u"L_Sel_Lang"_s), u"Selected Language : English"_s);
 }
 
 TEST_F(Options, ChoosingALanguageAndAnsweringNo_ChangesNothing)
