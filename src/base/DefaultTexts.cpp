@@ -268,6 +268,14 @@ static constexpr DefaultText kTexts[] = {
     { 1256, u"%d rules of the file do not fit in the table and would be lost when saving. Continue anyway?" },
     { 1280, u"Data Map" },
     { 1281, u"Show which requests fill and which rules send every byte of the data areas" },
+    { 1290, u"Export CSV" },
+    { 1291, u"Write the rules of the table shown to a CSV file for a spreadsheet" },
+    { 1292, u"Import CSV" },
+    { 1293, u"Read rules from a CSV file into the table shown; OK checks and saves them" },
+    { 1294, u"Add the rules of the file after the rules of the table? (No replaces the rules of the table)" },
+    { 1295, u"The file cannot be imported: line %d is not a well-formed CSV line. Nothing was imported." },
+    { 1296, u"The table is full: the rules of the lines %s of the file were not imported." },
+    { 1297, u"%d rules imported. OK checks and saves them." },
 
     // Communication settings window: frequency sub-band, Ethernet connection panel, link check
     { 2904, u"Frequency Sub-Band" },
@@ -304,6 +312,14 @@ static constexpr DefaultText kTexts[] = {
     { 2935, u"Error LoRa!! LNCHECK must be between 5 and 60 minutes" },
     { 2970, u"Data Map" },
     { 2971, u"Show which requests fill and which rules send every byte of the data areas" },
+    { 2980, u"Export CSV" },
+    { 2981, u"Write the requests of the table shown to a CSV file for a spreadsheet" },
+    { 2982, u"Import CSV" },
+    { 2983, u"Read requests from a CSV file into the table shown; OK checks and saves them" },
+    { 2984, u"Add the requests of the file after the requests of the table? (No replaces the requests of the table)" },
+    { 2985, u"The file cannot be imported: line %d is not a well-formed CSV line. Nothing was imported." },
+    { 2986, u"The table is full: the requests of the lines %s of the file were not imported." },
+    { 2987, u"%d requests imported. OK checks and saves them." },
 
     // Modbus requests window
     { 3000, u"Set Modbus Access" },

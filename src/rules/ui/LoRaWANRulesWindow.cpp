@@ -3,6 +3,7 @@
 #include "base/Session.h"
 #include "common/ui/FlatButton.h"
 #include "common/Messages.h"
+#include "rules/ui/CsvButtons.h"
 #include "rules/ui/RuleGrid.h"
 
 namespace ordalis {
@@ -21,6 +22,7 @@ LoRaWANRulesWindow::LoRaWANRulesWindow(Session &session, QWidget *parent)
     ACG_LoRa_Uplink = grid(0);
     ACG_LoRa_Downlink = grid(1);
     setTables(m_rules.uplink(), m_rules.downlink());
+    new CsvButtons(*this, session, {rulecsv::TableKind::Uplink, rulecsv::TableKind::Downlink}, 1290);
     connect(Btn_OK, &QPushButton::clicked, this, &LoRaWANRulesWindow::Btn_OKClick);
     Set_Lang();
 }

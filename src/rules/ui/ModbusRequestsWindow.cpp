@@ -3,6 +3,7 @@
 #include "base/Session.h"
 #include "common/ui/FlatButton.h"
 #include "common/Messages.h"
+#include "rules/ui/CsvButtons.h"
 #include "rules/ui/RuleGrid.h"
 
 namespace ordalis {
@@ -21,6 +22,7 @@ ModbusRequestsWindow::ModbusRequestsWindow(Session &session, QWidget *parent)
     ACG_Modbus_Read = grid(0);
     ACG_Modbus_Write = grid(1);
     setTables(m_requests.readTable(), m_requests.writeTable());
+    new CsvButtons(*this, session, {rulecsv::TableKind::Read, rulecsv::TableKind::Write}, 2980);
     // The read grid shows a cell's text as its hint.
     ACG_Modbus_Read->setCellHints(true);
     connect(Btn_OK, &QPushButton::clicked, this, &ModbusRequestsWindow::Btn_OKClick);

@@ -1,0 +1,122 @@
+#include "rules/ui/CsvButtons.h"
+
+#include "base/Session.h"
+#include "common/AtomicFile.h"
+#include "common/Error.h"
+#include "common/InputFile.h"
+#include "common/Messages.h"
+#include "common/ui/FlatButton.h"
+#include "rules/RuleTable.h"
+#include "rules/ui/RuleGrid.h"
+#include "rules/ui/RuleWindow.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QTabWidget>
+
+namespace ordalis {
+
+using namespace Qt::StringLiterals;
+
+CsvButtons::CsvButtons(RuleWindow &window, Session &session, std::array<rulecsv::TableKind, 2> kinds, int firstText)
+    : QObject(&window), m_window(window), m_session(session), m_kinds(kinds), m_firstText(firstText)
+{
+    // Beside the page titles: the buttons act on the table of the page shown.
+    auto *corner = new QWidget;
+    auto *layout = new QHBoxLayout(corner);
+    layout->setContentsMargins(0, 1, 4, 1);
+    layout->setSpacing(4);
+    Btn_ExportCsv = new FlatButton(corner, FlatButton::Yellow);
+    Btn_ExportCsv->setObjectName(u"Btn_ExportCsv"_s);
+    Btn_ImportCsv = new FlatButton(corner, FlatButton::Yellow);
+    Btn_ImportCsv->setObjectName(u"Btn_ImportCsv"_s);
+    for (FlatButton *button : {Btn_ExportCsv, Btn_ImportCsv}) {
+        button->setAutoDefault(false);
+        button->setFixedSize(ButtonWidth, ButtonHeight);
+        layout->addWidget(button);
+    }
+    window.findChild<QTabWidget *>()->setCornerWidget(corner, Qt::TopRightCorner);
+    connect(Btn_ExportCsv, &QPushButton::clicked, this, &CsvButtons::exportClick);
+    connect(Btn_ImportCsv, &QPushButton::clicked, this, &CsvButtons::importClick);
+    chooseFile = [this](bool forSaving) {
+        const QString filter = u"CSV (*.csv);;* (*)"_s;
+        return forSaving ? QFileDialog::getSaveFileName(&m_window, Btn_ExportCsv->text(), QString(), filter)
+                         : QFileDialog::getOpenFileName(&m_window, Btn_ImportCsv->text(), QString(), filter);
+    };
+    window.installEventFilter(this);
+    retranslate();
+}
+
+bool CsvButtons::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_window && event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CsvButtons::retranslate()
+{
+    const Texts &texts = m_session.texts;
+    Btn_ExportCsv->setText(texts.text(m_firstText));
+    Btn_ExportCsv->setToolTip(texts.text(m_firstText + 1));
+    Btn_ImportCsv->setText(texts.text(m_firstText + 2));
+    Btn_ImportCsv->setToolTip(texts.text(m_firstText + 3));
+}
+
+int CsvButtons::page() const
+{
+    return m_window.activeGrid() == m_window.grid(0) ? 0 : 1;
+}
+
+void CsvButtons::exportClick()
+{
+    runGuarded([&] {
+        RuleGrid *grid = m_window.activeGrid();
+        grid->commitEdit();
+        const RuleTable *table = grid->ruleTable();
+        const QString path = chooseFile(true);
+        if (!table || path.isEmpty()) {
+            return;
+        }
+        writeFileAtomic(path, rulecsv::exportCsv(*table, rulecsv::attributesOf(m_kinds[page()]), m_session.texts));
+    });
+}
+
+void CsvButtons::importClick()
+{
+    runGuarded([&] {
+        RuleGrid *grid = m_window.activeGrid();
+        grid->commitEdit();
+        RuleTable *table = grid->ruleTable();
+        const QString path = chooseFile(false);
+        if (!table || path.isEmpty()) {
+            return;
+        }
+        const std::optional<QByteArray> data = readInputFile(path);
+        if (!data) {
+            throw Error(u"The file %1 does not exist."_s.arg(path));
+        }
+        const Texts &texts = m_session.texts;
+        const rulecsv::CsvRead read = rulecsv::readCsv(*data, *table, rulecsv::attributesOf(m_kinds[page()]));
+        if (read.malformedLine > 0) {
+            QString text = texts.text(m_firstText + 5);
+            text.replace(u"%d"_s, QString::number(read.malformedLine));
+            messages().error(text);
+            return;
+        }
+        const bool append = table->ruleCount() > 0 && messages().confirm(texts.text(m_firstText + 4));
+        const rulecsv::Placement placement = rulecsv::importCsv(*table, read, append);
+        if (!placement.notFitted.isEmpty()) {
+            QString text = texts.text(m_firstText + 6);
+            text.replace(u"%s"_s, rulecsv::lineList(placement.notFitted));
+            messages().warning(text);
+        }
+        QString done = texts.text(m_firstText + 7);
+        done.replace(u"%d"_s, QString::number(placement.imported));
+        messages().information(done);
+    });
+}
+
+} // namespace ordalis
