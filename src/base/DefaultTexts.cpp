@@ -171,6 +171,7 @@ static constexpr DefaultText kTexts[] = {
     {  671, u"Error Modbus Master!! Two Stop Bits can be selected only with None Parity" },
     {  672, u"Error Modbus Master!! TimeOut must be between 0 and 100000ms" },
     {  673, u"Error Modbus Master!! Cyclic Delay must be between 0 and 10000ms" },
+    {  674, u"The settings have been changed. Discard the changes?" },
 
     // Update window
     { 1002, u"Update Device by Ethernet (UDP)" },
@@ -266,6 +267,8 @@ static constexpr DefaultText kTexts[] = {
     { 1254, u"!! [LoraWAN Uplink] FPort must be between 1 and 223" },
     { 1255, u"!! [LoraWAN Downlink] FPort must be between 1 and 223" },
     { 1256, u"%d rules of the file do not fit in the table and would be lost when saving. Continue anyway?" },
+    { 1257, u"%d rules below a row with an empty Start Byte would be lost when saving. Continue anyway?" },
+    { 1258, u"The rules have been changed. Discard the changes?" },
     { 1280, u"Data Map" },
     { 1281, u"Show which requests fill and which rules send every byte of the data areas" },
     { 1290, u"Export CSV" },
@@ -310,6 +313,8 @@ static constexpr DefaultText kTexts[] = {
     { 2933, u"LNCHECK every xx min" },
     { 2934, u"Insert the LNCHECK expressed in minutes (from 5 to 60 minutes)" },
     { 2935, u"Error LoRa!! LNCHECK must be between 5 and 60 minutes" },
+    { 2936, u"%d requests below a row with an empty Slave ID would be lost when saving. Continue anyway?" },
+    { 2937, u"The requests have been changed. Discard the changes?" },
     { 2970, u"Data Map" },
     { 2971, u"Show which requests fill and which rules send every byte of the data areas" },
     { 2980, u"Export CSV" },

@@ -1,14 +1,13 @@
 #include "rules/ui/GridKeys.h"
 
-#include "rules/ui/RuleGrid.h"
 #include "rules/RuleTable.h"
+#include "rules/ui/RuleGrid.h"
 
 namespace ordalis {
 
 void Auto_Size_Grid_Column(RuleGrid &grid, int column)
 {
-    if (!grid.doubleClickAutoSize() || !grid.ruleTable() || column < 0 ||
-        column >= grid.ruleTable()->columnCount()) {
+    if (!grid.doubleClickAutoSize() || !grid.ruleTable() || column < 0 || column >= grid.ruleTable()->columnCount()) {
         return;
     }
     grid.setColumnWidth(column, grid.fittedColumnWidth(column));

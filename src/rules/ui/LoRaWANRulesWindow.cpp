@@ -24,6 +24,7 @@ LoRaWANRulesWindow::LoRaWANRulesWindow(Session &session, QWidget *parent)
     setTables(m_rules.uplink(), m_rules.downlink());
     new CsvButtons(*this, session, {rulecsv::TableKind::Uplink, rulecsv::TableKind::Downlink}, 1290);
     connect(Btn_OK, &QPushButton::clicked, this, &LoRaWANRulesWindow::Btn_OKClick);
+    setLossTexts(BlankKeyText, DiscardText);
     Set_Lang();
 }
 
@@ -60,6 +61,9 @@ void LoRaWANRulesWindow::Btn_OKClick()
     runGuarded([this] {
         commitEdits();
         if (!Controllo_dati()) {
+            return;
+        }
+        if (!confirmRulesBelowBlankKey()) {
             return;
         }
         if (m_surplus > 0 && !messages().confirm(surplusWarning(m_session.texts, LoRaWANRules::SurplusText, m_surplus))) {

@@ -15,6 +15,8 @@ class LoRaWANRulesWindow : public RuleWindow
 public:
     static constexpr int ClientWidth = 900;
     static constexpr int ClientHeight = 337;
+    static constexpr int BlankKeyText = 1257;       // "%d rules below a row with an empty ... would be lost ..."
+    static constexpr int DiscardText = 1258;        // "The rules have been changed. Discard the changes?"
     static constexpr int PayloadWarningText = 1242; // "Warning!! Max Payload Size not Set Up. ..."
 
     explicit LoRaWANRulesWindow(Session &session, QWidget *parent = nullptr);

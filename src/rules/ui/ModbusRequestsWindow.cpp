@@ -26,6 +26,7 @@ ModbusRequestsWindow::ModbusRequestsWindow(Session &session, QWidget *parent)
     // The read grid shows a cell's text as its hint.
     ACG_Modbus_Read->setCellHints(true);
     connect(Btn_OK, &QPushButton::clicked, this, &ModbusRequestsWindow::Btn_OKClick);
+    setLossTexts(BlankKeyText, DiscardText);
 
     // A system menu and a maximise box, no minimise box; the window grows from its own size.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -62,6 +63,9 @@ void ModbusRequestsWindow::Btn_OKClick()
     runGuarded([this] {
         commitEdits();
         if (!Controllo_dati()) {
+            return;
+        }
+        if (!confirmRulesBelowBlankKey()) {
             return;
         }
         if (m_surplus > 0 && !messages().confirm(surplusWarning(m_session.texts, ModbusRequests::SurplusText, m_surplus))) {

@@ -16,6 +16,8 @@ class ModbusRequestsWindow : public RuleWindow
 public:
     static constexpr int ClientWidth = 1040;
     static constexpr int ClientHeight = 337;
+    static constexpr int BlankKeyText = 2936; // "%d requests below a row with an empty ... would be lost ..."
+    static constexpr int DiscardText = 2937;  // "The requests have been changed. Discard the changes?"
 
     explicit ModbusRequestsWindow(Session &session, QWidget *parent = nullptr);
 

@@ -1,8 +1,8 @@
 #include "rules/ui/RuleGrid.h"
 
-#include "rules/ui/RuleDelegate.h"
 #include "rules/RuleTable.h"
 #include "rules/ui/GridKeys.h"
+#include "rules/ui/RuleDelegate.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -141,11 +141,10 @@ void RuleGrid::keyboardSearch(const QString &)
 void RuleGrid::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    m_pressedCurrent = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
-                               index.isValid() && index == currentIndex() && state() != EditingState &&
-                               selectionModel()->isSelected(index)
-                           ? QPersistentModelIndex(index)
-                           : QPersistentModelIndex();
+    const bool onCurrent = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+                           index.isValid() && index == currentIndex() && state() != EditingState &&
+                           selectionModel()->isSelected(index);
+    m_pressedCell = onCurrent ? std::pair(index.row(), index.column()) : std::pair(-1, -1);
     QTableView::mousePressEvent(event);
 }
 
@@ -153,11 +152,12 @@ void RuleGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     QTableView::mouseReleaseEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (m_pressedCurrent.isValid() && index == m_pressedCurrent && index == currentIndex() &&
+    const std::pair pressed = m_pressedCell;
+    m_pressedCell = {-1, -1};
+    if (index.isValid() && pressed == std::pair(index.row(), index.column()) && index == currentIndex() &&
         state() != EditingState) {
         edit(index);
     }
-    m_pressedCurrent = QPersistentModelIndex();
 }
 
 bool RuleGrid::viewportEvent(QEvent *event)

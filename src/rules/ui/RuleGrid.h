@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+#include <utility>
+
 namespace ordalis {
 
 class RuleDelegate;
@@ -65,7 +67,7 @@ private:
     bool m_cellHints = false;
     bool m_jumpFieldTables = false;
     bool m_doubleClickAutoSize = false;
-    QPersistentModelIndex m_pressedCurrent; // the current cell when a plain left press hit it
+    std::pair<int, int> m_pressedCell{-1, -1}; // (row, column) of the current cell a plain left press hit
 };
 
 } // namespace ordalis

@@ -1,12 +1,14 @@
 #include "rules/ui/RuleWindow.h"
 
 #include "base/Maker.h"
-#include "common/ui/FlatButton.h"
 #include "base/Session.h"
 #include "common/Messages.h"
+#include "common/ui/FlatButton.h"
+#include "rules/BlankKeyRules.h"
 #include "rules/RowOperations.h"
-#include "rules/ui/RuleGrid.h"
 #include "rules/RuleTable.h"
+#include "rules/RulesLoad.h"
+#include "rules/ui/RuleGrid.h"
 
 #include <QLabel>
 #include <QResizeEvent>
@@ -114,9 +116,63 @@ void RuleWindow::prepareGrids()
     m_copyValid[0] = false;
     m_copyValid[1] = false;
     m_tabs->setCurrentIndex(0);
-    for (RuleGrid *grid : m_grids) {
-        grid->setCurrentCell(0, 1);
-        grid->scrollToTop();
+    for (int i = 0; i < 2; ++i) {
+        m_grids[i]->setCurrentCell(0, 1);
+        m_grids[i]->scrollToTop();
+        m_opened[i].clear();
+        if (const RuleTable *table = m_grids[i]->ruleTable()) {
+            for (int row = 0; row < table->capacity(); ++row) {
+                m_opened[i].append(table->rowFields(row));
+            }
+        }
+    }
+}
+
+void RuleWindow::setLossTexts(int blankKeyText, int discardText)
+{
+    m_blankKeyText = blankKeyText;
+    m_discardText = discardText;
+}
+
+bool RuleWindow::confirmRulesBelowBlankKey()
+{
+    int lost = 0;
+    for (const RuleGrid *grid : m_grids) {
+        if (grid->ruleTable()) {
+            lost += rulesBelowBlankKey(*grid->ruleTable());
+        }
+    }
+    return lost == 0 || messages().confirm(surplusWarning(m_session.texts, m_blankKeyText, lost));
+}
+
+bool RuleWindow::hasChanges() const
+{
+    for (int i = 0; i < 2; ++i) {
+        const RuleTable *table = m_grids[i]->ruleTable();
+        if (!table) {
+            continue;
+        }
+        if (table->capacity() != m_opened[i].size()) {
+            return true;
+        }
+        for (int row = 0; row < table->capacity(); ++row) {
+            if (table->rowFields(row) != m_opened[i].at(row)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void RuleWindow::reject()
+{
+    bool discard = true;
+    runGuarded([this, &discard] {
+        commitEdits();
+        discard = !isVisible() || !hasChanges() || messages().confirm(m_session.texts.text(m_discardText));
+    });
+    if (discard) {
+        FrameWindow::reject();
     }
 }
 

@@ -71,6 +71,18 @@ protected:
     // Writes what an open cell editor holds into its table.
     void commitEdits();
 
+    // The texts of the two questions asked before rules are lost: the count of rules below a blank
+    // key ("%d"), and whether to discard the changes when the window is closed without OK.
+    void setLossTexts(int blankKeyText, int discardText);
+    // Before saving: when rules sit below a row with a blank key, asks whether to lose them; true to
+    // go on saving.
+    [[nodiscard]] bool confirmRulesBelowBlankKey();
+    // True when a grid holds other texts than at the last opening.
+    [[nodiscard]] bool hasChanges() const;
+
+    // Escape, Cancel and the close box: with changes, asks before they are discarded.
+    void reject() override;
+
     void resizeEvent(QResizeEvent *event) override;
 
     void Btn_DelRowClick();
@@ -92,6 +104,9 @@ private:
     QWidget *m_pages[2] = {};
     RuleGrid *m_grids[2] = {};
     bool m_copyValid[2] = {false, false};
+    int m_blankKeyText = 0;
+    int m_discardText = 0;
+    QList<QStringList> m_opened[2]; // each grid's rows as the last opening left them
 };
 
 } // namespace ordalis

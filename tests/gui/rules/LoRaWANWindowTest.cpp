@@ -228,6 +228,7 @@ TEST_F(LoRaWANWindow, CancelAndCloseBox_WriteNothing)
     for (bool closeBox : {false, true}) {
         ASSERT_TRUE(show());
         typeCell(uplink(), 0, Up::UpNumByte, u"8"_s);
+        recorder.answers = {true};
         if (closeBox) {
             window.close();
         } else {
@@ -235,6 +236,7 @@ TEST_F(LoRaWANWindow, CancelAndCloseBox_WriteNothing)
         }
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(window.result(), QDialog::Rejected);
+        EXPECT_EQ(recorder.last(), u"The rules have been changed. Discard the changes?"_s);
         EXPECT_EQ(TestWorkspace::readFile(rulesFile()), before);
     }
 }

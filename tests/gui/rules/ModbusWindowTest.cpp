@@ -267,7 +267,9 @@ TEST_F(ModbusWindow, CancelWritesNothing_ReopenResetsRows)
     ASSERT_TRUE(show());
     typeCell(readGrid(), 0, R::ReadMnemonic, u"changed"_s);
     typeCell(readGrid(), 300, R::ReadMnemonic, u"typed"_s);
+    recorder.answers = {true};
     click(u"Btn_Cancel"_s);
+    EXPECT_EQ(recorder.last(), u"The requests have been changed. Discard the changes?"_s);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(TestWorkspace::readFile(requestsFile()), before);
 
