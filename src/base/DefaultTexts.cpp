@@ -203,6 +203,12 @@ static constexpr DefaultText kTexts[] = {
     { 1044, u"The updater is still running after %d s: the result of the update is unknown" },
     { 1045, u"Last lines of the updater's log:" },
     { 1046, u"Update done" },
+    { 1070, u"Changes…" },
+    { 1071, u"Show what this update will change in the device, against the configuration sent last" },
+    { 1072, u"first update of this configuration" },
+    { 1073, u"Nothing changes: the device already holds this configuration." },
+    { 1074, u"This update changes in the device:" },
+    { 1075, u"… and %d more changes" },
 
     // Rule grid row operations
     { 1100, u"Row Already used. Do you want to overwrite the values?" },

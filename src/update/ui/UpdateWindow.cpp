@@ -2,6 +2,7 @@
 
 #include "base/Maker.h"
 #include "base/Session.h"
+#include "image/ImageDiff.h"
 #include "update/DeviceUpdate.h"
 #include "update/EchoClient.h"
 #include "common/ui/FlatButton.h"
@@ -121,6 +122,10 @@ UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
     Btn_Update->setObjectName(u"Btn_Update"_s);
     Btn_Update->setGeometry(132, 6, 228, 28);
     Btn_Update->setAutoDefault(false);
+    Btn_Changes = new FlatButton(P_Buttons);
+    Btn_Changes->setObjectName(u"Btn_Changes"_s);
+    Btn_Changes->setGeometry(366, 6, 75, 28);
+    Btn_Changes->setAutoDefault(false);
     Btn_Cancel->setAutoDefault(false);
 
     setTabOrder(E_IP1, E_IP2);
@@ -133,6 +138,7 @@ UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
 
     connect(Btn_Cancel, &QPushButton::clicked, this, &UpdateWindow::Btn_CancelClick);
     connect(Btn_Update, &QPushButton::clicked, this, &UpdateWindow::Btn_UpdateClick);
+    connect(Btn_Changes, &QPushButton::clicked, this, &UpdateWindow::Btn_ChangesClick);
 
     setEchoServices(nullptr, nullptr);
 }
@@ -189,6 +195,8 @@ void UpdateWindow::Set_Lang()
     Btn_Cancel->setToolTip(m_session.texts.text(1034));
     Btn_Update->setText(m_session.texts.text(1020));
     Btn_Update->setToolTip(m_session.texts.text(1035));
+    Btn_Changes->setText(m_session.texts.text(1070));
+    Btn_Changes->setToolTip(m_session.texts.text(1071));
 }
 
 bool UpdateWindow::FormShow()
@@ -298,8 +306,38 @@ void UpdateWindow::Btn_UpdateClick()
     Btn_Update->setEnabled(true);
 }
 
+void UpdateWindow::Btn_ChangesClick()
+{
+    runGuarded([this] {
+        const Configuration &c = m_session.configuration();
+        const Texts &texts = m_session.texts;
+        const UpdateChanges changes =
+            updateChanges(Compile_Banks(c.parGenFile, c.loRaWANRulesFile, c.modbusRulesFile), c.folder);
+        if (changes.firstUpdate) {
+            messages().information(texts.text(1072));
+            return;
+        }
+        if (changes.changes.isEmpty()) {
+            messages().information(texts.text(1073));
+            return;
+        }
+        constexpr qsizetype shown = 30;
+        QStringList lines{texts.text(1074)};
+        for (qsizetype i = 0; i < changes.changes.size() && i < shown; ++i) {
+            lines.append(changes.changes[i].text());
+        }
+        if (changes.changes.size() > shown) {
+            lines.append(QString(texts.text(1075)).replace(u"%d"_s, QString::number(changes.changes.size() - shown)));
+        }
+        messages().information(lines.join(u'\n'));
+    });
+}
+
 void UpdateWindow::runUpdater(DeviceUpdate &update)
 {
+    // The images handed to the updater are kept, so that the next update can say what it changes.
+    connect(&update, &DeviceUpdate::updaterStarted, this,
+            [this] { runGuarded([this] { keepSentImages(m_session.configuration().folder); }); });
     // Only a log this run writes tells about this run.
     const LogMark log(updaterLogPath(update.updaterProgram()));
     std::unique_ptr<UpdaterProgress> progress;

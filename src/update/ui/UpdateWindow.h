@@ -69,6 +69,7 @@ public:
     QLabel *L_Update_Status = nullptr; // the window's status line: the confirmation of a finished update
     QPushButton *Btn_Cancel = nullptr;
     QPushButton *Btn_Update = nullptr;
+    QPushButton *Btn_Changes = nullptr;
     QWidget *P_IP_Address = nullptr;
     QWidget *P_Options = nullptr;
 
@@ -82,6 +83,8 @@ protected:
 private:
     void Btn_UpdateClick();
     void Btn_CancelClick();
+    // Shows what the update changes in the device against the images sent last.
+    void Btn_ChangesClick();
     // The key handler of the octet fields; true when the key was taken.
     bool KeyPress(QLineEdit *field, const QString &text);
     [[nodiscard]] QString targetText() const;
