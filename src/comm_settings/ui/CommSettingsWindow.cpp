@@ -534,7 +534,21 @@ bool CommSettingsWindow::FormShow()
         return false;
     }
     fill(loaded);
+    m_opened = parGenBytes(values());
     return true;
+}
+
+void CommSettingsWindow::reject()
+{
+    bool discard = true;
+    runGuarded([this, &discard] {
+        // Changed means: OK would write another file than the window was opened with.
+        discard = !isVisible() || parGenBytes(values()) == m_opened ||
+                  messages().confirm(m_session.texts.text(DiscardText));
+    });
+    if (discard) {
+        FrameWindow::reject();
+    }
 }
 
 void CommSettingsWindow::fill(const Communication_Parameters &v)

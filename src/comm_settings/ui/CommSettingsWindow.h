@@ -3,6 +3,7 @@
 #include "comm_settings/CommParams.h"
 #include "common/ui/FrameWindow.h"
 
+#include <QByteArray>
 #include <QList>
 
 class QCheckBox;
@@ -103,6 +104,11 @@ public:
     QCheckBox *CB_Ethernet_En_GAT = nullptr;
     QLineEdit *E_Ethernet_GAT[4] = {};
 
+    static constexpr int DiscardText = 674; // "The settings have been changed. Discard the changes?"
+
+    // Escape, Cancel and the close box: with changes, asks before they are discarded.
+    void reject() override;
+
 protected:
     bool FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -139,6 +145,7 @@ private:
     QList<QLineEdit *> m_hexFields;  // filtered by HexFieldValidator
     QList<QLineEdit *> m_byteFields; // key filter KeyPress
     bool m_loading = false;
+    QByteArray m_opened; // the file the controls held at the last opening
 };
 
 } // namespace ordalis

@@ -302,7 +302,10 @@ TEST_F(ParGenWindow, CancelDiscardsEdits)
     ASSERT_TRUE(show());
     type(u"E_EthConn_Device_Name"_s, u"edited"_s);
     list(u"CB_LoRa_RF_Band"_s)->setCurrentIndex(2);
+    recorder.answers = {true};
     QTest::mouseClick(child<QPushButton>(u"Btn_Cancel"_s), Qt::LeftButton);
+    EXPECT_EQ(recorder.texts(), QStringList{u"The settings have been changed. Discard the changes?"_s});
+    recorder.clear();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_EQ(test::TestWorkspace::readFile(file()), original);
