@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "datamap/ui/DataMapWindow.h"
+
 #include "base/Session.h"
 #include "common/ui/FlatButton.h"
 #include "common/ui/FrameWindow.h"
@@ -211,6 +213,7 @@ void MainWindow::Lay_Out()
     Btn_LoRaWAN_Access = stepButton(u"Btn_LoRaWAN_Access"_s, StepLeft, 3, FlatButton::Yellow);
     Btn_Modbus_Set_Access = stepButton(u"Btn_Modbus_Set_Access"_s, StepLeft, 4, FlatButton::Yellow);
     Btn_CreateBin = stepButton(u"Btn_CreateBin"_s, StepLeft, 5, FlatButton::SkyBlue);
+    Btn_DataMap = stepButton(u"Btn_DataMap"_s, 258, 4, FlatButton::Yellow);
 
     L_Veltrix = makeLabel(this, u"L_Veltrix"_s, 565, 304, true);
     setLabelText(L_Veltrix, QUrl(QString::fromUtf16(MakerHost)).host());
@@ -228,7 +231,7 @@ void MainWindow::Lay_Out()
     Bevel_Line->setPalette(line);
 
     for (QPushButton *button : {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_LoRaWAN_Access,
-                                Btn_Modbus_Set_Access, Btn_CreateBin}) {
+                                Btn_Modbus_Set_Access, Btn_CreateBin, Btn_DataMap}) {
         connect(button, &QPushButton::clicked, this, [this, button] { runGuarded([&] { Btn_Click(button); }); });
     }
 }
@@ -321,6 +324,7 @@ void MainWindow::Set_Lang()
         {Btn_LoRaWAN_Access, 21, 25},
         {Btn_Modbus_Set_Access, 36, 37},
         {Btn_CreateBin, 17, 26},
+        {Btn_DataMap, 70, 71},
     };
     for (const auto &step : steps) {
         step.button->setText(m_session.texts.text(step.caption));
@@ -373,6 +377,11 @@ void MainWindow::Btn_Click(QPushButton *button)
         m_loRaWANRules->showStep();
     } else if (button == Btn_Modbus_Set_Access) {
         m_modbusRequests->showStep();
+    } else if (button == Btn_DataMap) {
+        if (!m_dataMap) {
+            m_dataMap = new DataMapWindow(m_session, this);
+        }
+        m_dataMap->showTables(nullptr, nullptr, nullptr, nullptr); // the rule files as saved
     } else if (button == Btn_CreateBin) {
         Update_Device(*m_update);
     }

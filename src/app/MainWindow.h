@@ -17,6 +17,7 @@ class NewConfigurationDialog;
 class OpenConfigurationDialog;
 class CommSettingsWindow;
 class ModbusRequestsWindow;
+class DataMapWindow;
 class OptionsDialog;
 class Session;
 class VersionRequest;
@@ -102,6 +103,7 @@ public:
     QPushButton *Btn_LoRaWAN_Access = nullptr;
     QPushButton *Btn_Modbus_Set_Access = nullptr;
     QPushButton *Btn_CreateBin = nullptr;
+    QPushButton *Btn_DataMap = nullptr; // beside step 4: the data map of the configuration
     QLabel *L_Veltrix = nullptr;
     QFrame *Bevel_Line = nullptr;
     QTimer *Timer_Update = nullptr; // the version check
@@ -133,6 +135,7 @@ private:
     UpdateWindow *m_update = nullptr;
     LoRaWANRulesWindow *m_loRaWANRules = nullptr;
     ModbusRequestsWindow *m_modbusRequests = nullptr;
+    DataMapWindow *m_dataMap = nullptr;
 };
 
 } // namespace ordalis

@@ -217,6 +217,27 @@ QString rowName(const MapRow &row, const Texts &texts)
     return texts.text(kNames[static_cast<int>(row.table)]) + QString::number(row.gridRow());
 }
 
+QString byteDescription(const DataMap &map, MapArea area, int byte, const Texts &texts)
+{
+    const auto names = [&](const QVector<MapSpan> &spans) {
+        QStringList list;
+        for (const MapSpan &span : DataMap::touching(spans, byte)) {
+            QString name = rowName(span.source, texts);
+            // A status request taking part of the byte says which bits.
+            const qint64 low = std::max(span.firstBit, qint64(byte) * 8) - qint64(byte) * 8;
+            const qint64 high = std::min(span.lastBit, qint64(byte) * 8 + 7) - qint64(byte) * 8;
+            if (low > 0 || high < 7) {
+                name += u" ("_s + texts.text(3233) + byteRangeText(low, high) + u')';
+            }
+            list << name;
+        }
+        return list.isEmpty() ? u"-"_s : list.join(u", "_s);
+    };
+    const bool input = area == MapArea::Input;
+    return texts.text(input ? 3221 : 3222) + QString::number(byte) + u" - "_s + texts.text(3223) +
+           names(map.fillers(area)) + u" - "_s + texts.text(input ? 3224 : 3225) + names(map.users(area));
+}
+
 QString byteRangeText(qint64 first, qint64 last)
 {
     return first == last ? QString::number(first) : u"%1-%2"_s.arg(first).arg(last);

@@ -127,6 +127,9 @@ private:
 [[nodiscard]] QString rowName(const MapRow &row, const Texts &texts);
 // One line telling a finding.
 [[nodiscard]] QString findingMessage(const MapFinding &finding, const Texts &texts);
+// What touches byte `byte` of `area`, as the map window shows it when the pointer rests on the
+// byte: "Input byte 12 - filled by: [Modbus Read] row 1 (bits 0-3) - sent by: [LoraWAN Uplink] row 1".
+[[nodiscard]] QString byteDescription(const DataMap &map, MapArea area, int byte, const Texts &texts);
 // "12" or "12-19".
 [[nodiscard]] QString byteRangeText(qint64 first, qint64 last);
 
