@@ -11,3 +11,4 @@ int cmdUpdate(const QStringList &args);
 int cmdExport(const QStringList &args);
 int cmdImport(const QStringList &args);
 int cmdDiff(const QStringList &args);
+int cmdMap(const QStringList &args);
