@@ -46,7 +46,8 @@ bench: bench-deps configure
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ "$$b" = $(BUILD_DIR)/bench/bench_goals ] || \
 		{ echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; }; done
 	@if command -v valgrind >/dev/null; then echo "== instructions"; sh bench/instructions.sh $(BUILD_DIR); fi
-	@echo "== goals"; QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/bench_goals
+	@echo "== goals"; sh bench/fleet.sh $(BUILD_DIR); sh bench/startup.sh $(BUILD_DIR); \
+		QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/bench_goals
 
 # Sanitized build (gcc, AddressSanitizer + UndefinedBehaviorSanitizer): the whole test suite, then
 # ordalis-cli over generated configurations. Any sanitizer report fails the run, leaks included:

@@ -14,7 +14,7 @@ for group in "$@"; do
     case "$group" in
     program) ;;
     tests) PACKAGES="$PACKAGES libgtest-dev" ;;
-    bench) PACKAGES="$PACKAGES libbenchmark-dev" ;;
+    bench) PACKAGES="$PACKAGES libbenchmark-dev libgtest-dev valgrind hyperfine xvfb xauth" ;;
     package) PACKAGES="$PACKAGES dpkg-dev file" ;;
     screenshots) PACKAGES="$PACKAGES xvfb xauth" ;;
     *)

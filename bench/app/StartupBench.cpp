@@ -6,6 +6,7 @@
 #include "base/Startup.h"
 #include "common/ui/BoxMessages.h"
 #include "app/MainWindow.h"
+#include "common/ui/FrameWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,8 +81,7 @@ void BM_TextWindowShown(benchmark::State &state)
         QApplication app(g_argc, g_argv);
         QWidget window;
         window.resize(694, 440);
-        QFont font(u"Verdana"_s);
-        font.setPixelSize(11);
+        const QFont font = ordalis::programFont();
         window.setFont(font);
         QFont bold = font;
         bold.setBold(true);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -12,15 +13,25 @@ namespace ordalis {
 
 using namespace Qt::StringLiterals;
 
+QFont programFont()
+{
+    // Asking for a family the system lacks makes the font configuration look for a substitute at
+    // each new font request; the family is chosen once instead, for the whole run.
+    static const QString family = QFontDatabase::hasFamily(u"Verdana"_s)
+                                      ? u"Verdana"_s
+                                      : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    QFont font(family);
+    font.setPixelSize(11);
+    return font;
+}
+
 void applyWindowLook(QWidget *window)
 {
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, QColor(0xF8, 0xF7, 0xED));
     window->setPalette(palette);
     window->setAutoFillBackground(true);
-    QFont font(u"Verdana"_s);
-    font.setPixelSize(11);
-    window->setFont(font);
+    window->setFont(programFont());
 }
 
 void centreOnScreen(QWidget *window)

@@ -6,7 +6,11 @@ class QLabel;
 
 namespace ordalis {
 
-// Gives a window the program's look: background #F8F7ED and Verdana at 11 pixels.
+// The program's font: Verdana at 11 pixels, or the platform's own UI family at 11 pixels where
+// Verdana is not installed.
+[[nodiscard]] QFont programFont();
+
+// Gives a window the program's look: background #F8F7ED and the program's font.
 void applyWindowLook(QWidget *window);
 
 // Moves a top-level window to the centre of its screen.
