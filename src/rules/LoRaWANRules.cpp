@@ -1,13 +1,11 @@
 #include "rules/LoRaWANRules.h"
 
-#include "common/Error.h"
 #include "common/IntReading.h"
 #include "rules/LoRaWANRulesFormat.h"
 #include "rules/RuleFile.h"
 #include "rules/RuleText.h"
 #include "common/Xml.h"
 
-#include <QDir>
 
 namespace ordalis {
 
@@ -173,12 +171,7 @@ std::span<const rulefile::Attribute> LoRaWANRules::downlinkAttributes()
 
 RulesLoad LoRaWANRules::load(const QString &fileRules)
 {
-    try {
-        return rulefile::loadLists(fileRules, kLists, m_uplink, m_downlink);
-    } catch (const Error &) {
-        m_failedFile = fileRules;
-        throw;
-    }
+    return rulefile::loadListsNoting(fileRules, kLists, m_uplink, m_downlink, m_failedFile);
 }
 
 std::optional<RuleCheckFailure> LoRaWANRules::check() const
@@ -194,11 +187,7 @@ std::optional<RuleCheckFailure> LoRaWANRules::check() const
 
 void LoRaWANRules::save(const QString &fileRules) const
 {
-    if (!m_failedFile.isEmpty()) {
-        throw Error(u"The rules of %1 could not be loaded, so the file %2 is not written"_s.arg(
-            QDir::toNativeSeparators(m_failedFile), QDir::toNativeSeparators(fileRules)));
-    }
-    rulefile::saveLists(fileRules, f::kRoot, kLists, m_uplink, m_downlink);
+    rulefile::saveListsUnlessFailed(fileRules, f::kRoot, kLists, m_uplink, m_downlink, m_failedFile, "rules");
 }
 
 std::optional<RuleCheckFailure> LoRaWANRules::checkFiles(const QString &fileParGen, const QString &fileRules,

@@ -1,13 +1,11 @@
 #include "rules/ModbusRequests.h"
 
-#include "common/Error.h"
 #include "common/IntReading.h"
 #include "rules/ModbusRequestsFormat.h"
 #include "rules/RuleFile.h"
 #include "rules/RuleText.h"
 #include "common/Xml.h"
 
-#include <QDir>
 #include <QtNumeric>
 
 #include <limits>
@@ -246,12 +244,7 @@ std::span<const rulefile::Attribute> ModbusRequests::writeAttributes()
 
 RulesLoad ModbusRequests::load(const QString &fileRequests)
 {
-    try {
-        return rulefile::loadLists(fileRequests, kLists, m_read, m_write);
-    } catch (const Error &) {
-        m_failedFile = fileRequests;
-        throw;
-    }
+    return rulefile::loadListsNoting(fileRequests, kLists, m_read, m_write, m_failedFile);
 }
 
 std::optional<RuleCheckFailure> ModbusRequests::check() const
@@ -274,11 +267,7 @@ std::optional<RuleCheckFailure> ModbusRequests::check() const
 
 void ModbusRequests::save(const QString &fileRequests) const
 {
-    if (!m_failedFile.isEmpty()) {
-        throw Error(u"The requests of %1 could not be loaded, so the file %2 is not written"_s.arg(
-            QDir::toNativeSeparators(m_failedFile), QDir::toNativeSeparators(fileRequests)));
-    }
-    rulefile::saveLists(fileRequests, f::kRoot, kLists, m_read, m_write);
+    rulefile::saveListsUnlessFailed(fileRequests, f::kRoot, kLists, m_read, m_write, m_failedFile, "requests");
 }
 
 std::optional<RuleCheckFailure> ModbusRequests::checkFile(const QString &fileRequests, int *surplus)

@@ -1,5 +1,6 @@
 #include "rules/RuleFile.h"
 
+#include "base/ProductVersion.h"
 #include "common/Error.h"
 #include "rules/RuleTable.h"
 #include "rules/RuleText.h"
@@ -251,10 +252,32 @@ void saveLists(const QString &file, const char *rootName, const std::array<ListS
                const RuleTable &first, const RuleTable &second)
 {
     pugi::xml_document doc;
-    pugi::xml_node root = xml::reset(doc, rootName, "SW_VERSION = 1.002");
+    pugi::xml_node root = xml::reset(doc, rootName, VersionComment);
     writeList(root, lists[0].name, first, lists[0].attributes);
     writeList(root, lists[1].name, second, lists[1].attributes);
     xml::save(doc, file);
+}
+
+RulesLoad loadListsNoting(const QString &file, const std::array<ListSpec, 2> &lists, RuleTable &first,
+                          RuleTable &second, QString &failedFile)
+{
+    try {
+        return loadLists(file, lists, first, second);
+    } catch (const Error &) {
+        failedFile = file;
+        throw;
+    }
+}
+
+void saveListsUnlessFailed(const QString &file, const char *rootName, const std::array<ListSpec, 2> &lists,
+                           const RuleTable &first, const RuleTable &second, const QString &failedFile,
+                           const char *what)
+{
+    if (!failedFile.isEmpty()) {
+        throw Error(u"The %1 of %2 could not be loaded, so the file %3 is not written"_s.arg(
+            QString::fromLatin1(what), QDir::toNativeSeparators(failedFile), QDir::toNativeSeparators(file)));
+    }
+    saveLists(file, rootName, lists, first, second);
 }
 
 } // namespace ordalis::rulefile

@@ -59,5 +59,16 @@ struct ListSpec
 void saveLists(const QString &file, const char *rootName, const std::array<ListSpec, 2> &lists,
                const RuleTable &first, const RuleTable &second);
 
+// Loads as loadLists() does; when the file cannot be loaded, `failedFile` is set to it before the
+// error is thrown on, so that saveListsUnlessFailed() never overwrites what could not be read.
+[[nodiscard]] RulesLoad loadListsNoting(const QString &file, const std::array<ListSpec, 2> &lists, RuleTable &first,
+                                        RuleTable &second, QString &failedFile);
+
+// Saves as saveLists() does, unless `failedFile` is set: then throws Error naming it and what it
+// holds (`what`: "rules", "requests") and writes nothing.
+void saveListsUnlessFailed(const QString &file, const char *rootName, const std::array<ListSpec, 2> &lists,
+                           const RuleTable &first, const RuleTable &second, const QString &failedFile,
+                           const char *what);
+
 } // namespace rulefile
 } // namespace ordalis

@@ -46,15 +46,17 @@ DeviceUpdate::DeviceUpdate(Configuration configuration, WorkspaceFolders folders
 
 DeviceUpdate::~DeviceUpdate() = default;
 
-PayloadCheck DeviceUpdate::prepareImages()
+PayloadCheck DeviceUpdate::checkPayload()
 {
     const Configuration &c = m_configuration;
     recoverBankPair(bankFolderPath(c.folder));
-    const PayloadCheck payload = checkUplinkPayload(c.parGenFile, c.loRaWANRulesFile);
-    if (payload.passed) {
-        Save_Banks(Compile_Banks(c.parGenFile, c.loRaWANRulesFile, c.modbusRulesFile), c.folder);
-    }
-    return payload;
+    return checkUplinkPayload(c.parGenFile, c.loRaWANRulesFile);
+}
+
+void DeviceUpdate::saveImages()
+{
+    const Configuration &c = m_configuration;
+    Save_Banks(Compile_Banks(c.parGenFile, c.loRaWANRulesFile, c.modbusRulesFile), c.folder);
 }
 
 EchoVerdict DeviceUpdate::testEcho(PingTest &test, const QString &target)

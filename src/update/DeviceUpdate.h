@@ -44,11 +44,13 @@ public:
     DeviceUpdate(Configuration configuration, WorkspaceFolders folders, QObject *parent = nullptr);
     ~DeviceUpdate() override;
 
-    // Finishes an interrupted replacement of the image pair, checks that every enabled uplink rule
-    // fits the payload and, when it does, compiles and saves the two images. Returns the payload
-    // check: when it failed nothing was compiled. Throws Error when a file cannot be read or
-    // compiled, or the images cannot be saved.
-    PayloadCheck prepareImages();
+    // Finishes an interrupted replacement of the image pair and checks that every enabled uplink
+    // rule fits the payload. Throws Error when a file cannot be read.
+    PayloadCheck checkPayload();
+
+    // Compiles the configuration and saves the two images as one pair. Throws Error when a file
+    // cannot be read or compiled, or the images cannot be saved.
+    void saveImages();
 
     // Runs the echo test against `target`.
     [[nodiscard]] static EchoVerdict testEcho(PingTest &test, const QString &target);

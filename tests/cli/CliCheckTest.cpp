@@ -196,13 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
                                              "<!--hand-edited-->" + modbusRow("1", "many")),
                                   u"ModbusM_SetAccess.xml: The file "_s,
                                   u"row 3 of Modbus_Read has the attribute NPoint=\"many\""_s},
-                      // The payload check counts a rule the rules window skips ("y"), and names its grid row.
+                      // A "y" rule is checked as the image counts it, and named by its grid row once.
                       RefusalCase{"PayloadOfASmallYRule",
                                   {},
                                   uplinkRules(loraRow("Y", "10") + "<!--note-->" + loraRow("y", "229")),
                                   {},
-                                  u"LoRaWAN_SetAccess.xml: Error row 2: "_s,
-                                  u"(NumByte \"229\", payload size 230)"_s}),
+                                  u"LoRaWAN_SetAccess.xml: Error row 2!! "_s,
+                                  u"Number Byte must be between 0 and 228"_s}),
     [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
 
 // Payload sizes at the ends of the number range: the payload check fails instead of wrapping round.
@@ -215,7 +215,9 @@ TEST(CliCheck, PayloadSizeAtTheEndOfTheRangeFails)
     ws.writeFile(QDir(dir).filePath(u"LoRaWAN_SetAccess.xml"_s), uplinkRules(loraRow("y", "0")));
     const CliRun run = runCheck(dir);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.contains(u"LoRaWAN_SetAccess.xml: Error row 1: "_s + englishText(30))) << run.out.toStdString();
+    // The save check counts the "y" row as the image does, and names the limit it read: none.
+    EXPECT_TRUE(run.out.contains(u"LoRaWAN_SetAccess.xml: Error row 1!! [LoraWAN Uplink] Number Byte must be between 0 and -2"_s))
+        << run.out.toStdString();
 }
 
 // A status request whose start bit ends the 64-bit range needs more room than any data area.

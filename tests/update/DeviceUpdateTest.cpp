@@ -41,8 +41,8 @@ protected:
 
 } // namespace
 
-// The images are written only when every enabled uplink rule fits the payload.
-TEST_F(DeviceUpdateTest, ImagesAreWrittenOnlyAfterAPassedPayloadCheck)
+// The payload check reads the limit and the rows as the rules window does; the pair is then saved.
+TEST_F(DeviceUpdateTest, PayloadCheckThenImagePair)
 {
     const struct
     {
@@ -56,8 +56,11 @@ TEST_F(DeviceUpdateTest, ImagesAreWrittenOnlyAfterAPassedPayloadCheck)
         fresh.writeFile(configuration.parGenFile, "<Par_Gen><LoRa_Payload_Size>51</LoRa_Payload_Size></Par_Gen>");
         fresh.writeFile(configuration.loRaWANRulesFile, rules(c.numByte));
         DeviceUpdate update(configuration, fresh.session().folders);
-        const PayloadCheck payload = update.prepareImages();
+        const PayloadCheck payload = update.checkPayload();
         EXPECT_EQ(payload.passed, c.passes) << c.numByte;
+        if (payload.passed) {
+            update.saveImages();
+        }
         const QDir bin(update.imageFolder());
         EXPECT_EQ(bin.exists() && !bin.entryList(QDir::Files).isEmpty(), c.passes) << c.numByte;
     }
@@ -67,7 +70,7 @@ TEST_F(DeviceUpdateTest, UnreadableRulesAreAnError)
 {
     ws.writeFile(ws.configuration().loRaWANRulesFile, "<LoRaWAN_Set_Access><LoRaWAN_Uplink>");
     DeviceUpdate update(ws.configuration(), ws.session().folders);
-    EXPECT_THROW((void)update.prepareImages(), Error);
+    EXPECT_THROW((void)update.checkPayload(), Error);
 }
 
 // Both views tell a failed echo test with these texts, in this order.

@@ -87,13 +87,14 @@ int cmdUpdate(const QStringList &args)
 
     ordalis::DeviceUpdate update(c, folders);
     try {
-        const ordalis::PayloadCheck payload = update.prepareImages();
+        const ordalis::PayloadCheck payload = update.checkPayload();
         if (!payload.passed) {
             return fail(PayloadTooLarge, u"%1 (uplink rule %2: NumByte '%3', payload size %4)"_s.arg(
                                              texts.text(30), QString::number(payload.row), payload.numByte,
                                              QString::number(payload.payloadSize)));
         }
         say(u"Payload check passed"_s);
+        update.saveImages();
         say(u"Images written to %1"_s.arg(ordalis::joinPath(c.folder, u"bin"_s)));
     } catch (const ordalis::Error &e) {
         return fail(ImageFailed, e.message());

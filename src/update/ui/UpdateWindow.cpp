@@ -393,10 +393,11 @@ void Update_Device(UpdateWindow &boot)
     runGuarded([&boot] {
         const Session &session = boot.session();
         DeviceUpdate update(session.configuration(), session.folders);
-        if (!update.prepareImages().passed) {
+        if (!update.checkPayload().passed) {
             messages().error(session.texts.text(30));
             return;
         }
+        update.saveImages();
         boot.showStep();
     });
 }
