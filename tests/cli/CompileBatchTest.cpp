@@ -1,5 +1,6 @@
-// ordalis-cli compile with many folders: one process, one line per folder in the order given, a
-// summary, and a folder that fails changes nothing for the others, on one thread or several.
+// ordalis-cli compile and check with many folders: one process, the folders in the order given, a
+// line per folder and a summary; a folder that fails changes nothing for the others (compile: on one
+// thread or several).
 #include "ConfigGenerator.h"
 #include "ToolRunner.h"
 
@@ -107,6 +108,46 @@ TEST_F(CompileBatch, WrongJobCountsAreUsageErrors)
         EXPECT_TRUE(run.out.isEmpty()) << jobs.toStdString();
         EXPECT_FALSE(QFile::exists(bank(0, 1))) << jobs.toStdString();
     }
+}
+
+TEST_F(CompileBatch, CheckReportsEachFolderAsAloneUnderItsName)
+{
+    const QList<int> folders = {0, 2, 3, 4};
+    QStringList expected;
+    for (const int i : folders) {
+        const QString name = QDir::toNativeSeparators(m_dirs[i]);
+        if (i == 3) {
+            expected << name + u": FAILED: The configuration folder %1 does not exist."_s.arg(name);
+            continue;
+        }
+        const ToolRun alone = runTool(cli(), {u"check"_s, m_dirs[i]});
+        const QStringList lines = alone.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty()) << i;
+        if (alone.exitCode == 0) {
+            expected << name + u": all checks passed"_s;
+            continue;
+        }
+        for (const QString &line : lines) {
+            expected << name + u": "_s + line;
+        }
+        expected << name + u": FAILED"_s;
+    }
+    expected << u"4 folders: 2 passed, 2 failed"_s;
+
+    QStringList args{u"check"_s};
+    for (const int i : folders) {
+        args << m_dirs[i];
+    }
+    const ToolRun run = runTool(cli(), args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out.split(u'\n', Qt::SkipEmptyParts), expected);
+
+    const ToolRun json = runTool(cli(), {u"check"_s, u"--json"_s, m_dirs[0], m_dirs[2]});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_TRUE(json.out.contains(u"\"folder\": \"%1\""_s.arg(QDir::toNativeSeparators(m_dirs[2]))))
+        << json.out.toStdString();
+    EXPECT_FALSE(json.out.contains(u"\"folder\": \"%1\""_s.arg(QDir::toNativeSeparators(m_dirs[0]))))
+        << json.out.toStdString();
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QSet>
 
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +35,14 @@ class ProblemReport
 public:
     explicit ProblemReport(bool json) : m_json(json) {}
 
+    // In a check of several folders, the folder the next problems belong to: it leads each line and
+    // is given in each JSON object. Starts the folder's count of problem files afresh.
+    void startFolder(const QString &folder)
+    {
+        m_folder = folder;
+        m_files.clear();
+    }
+
     // `row` is the grid row counted from 1 (0: the problem is not in a row); `field` the column or
     // setting it concerns, when known.
     void add(const QString &fileName, const QString &message, int row = 0, const QString &field = {})
@@ -43,7 +52,12 @@ public:
                               {u"row"_s, row > 0 ? QJsonValue(row) : QJsonValue()},
                               {u"field"_s, field.isEmpty() ? QJsonValue() : QJsonValue(field)},
                               {u"message"_s, message}};
+            if (!m_folder.isEmpty()) {
+                entry.insert(u"folder"_s, m_folder);
+            }
             m_entries.append(entry);
+        } else if (!m_folder.isEmpty()) {
+            printOut(u"%1: %2: %3\n"_s.arg(m_folder, fileName, message));
         } else {
             printOut(u"%1: %2\n"_s.arg(fileName, message));
         }
@@ -52,6 +66,7 @@ public:
 
     [[nodiscard]] bool has(const QString &fileName) const { return m_files.contains(fileName); }
     [[nodiscard]] bool empty() const { return m_files.isEmpty(); }
+    [[nodiscard]] bool json() const { return m_json; }
 
     // Prints the JSON array, or the line that says all passed.
     void finish() const
@@ -65,6 +80,7 @@ public:
 
 private:
     bool m_json = false;
+    QString m_folder;
     QJsonArray m_entries;
     QSet<QString> m_files;
 };
@@ -101,35 +117,85 @@ QString fileOfCompileError(const QString &message, const QStringList &paths, con
     return {};
 }
 
+// Runs every check on the configuration in `dir` and reports its problems.
+void checkFolder(const QString &dir, const Texts &texts, ProblemReport &report);
+
 } // namespace
 
-// check DIR: the checks the editing windows run before saving, the payload check of the update,
+// check DIR...: the checks the editing windows run before saving, the payload check of the update,
 // and last the image compilation in memory. Each file's problems are printed under its name, each
-// problem once.
+// problem once; with several folders, under the folder's name too.
 int cmdCheck(const QStringList &args)
 {
     CommandLine line(u"check"_s, args);
     line.setDescription(u"Runs on the configuration in DIR the checks of the communication settings, the\n"
                         "LoRaWAN rules and the Modbus requests windows, the payload check of the update,\n"
                         "and last the compilation of the images in memory (nothing is written). Prints one\n"
-                        "line per failure; exit status 0 when all pass, 1 otherwise."_s);
-    line.addPositional(u"DIR"_s, u"The configuration folder."_s, u"DIR"_s);
+                        "line per failure; exit status 0 when all pass, 1 otherwise.\n"
+                        "With several folders, each is checked on its own in this process: its failures lead\n"
+                        "by its name, then a line for the folder, and last a summary."_s);
+    line.addPositional(u"DIR"_s, u"The configuration folder; several may follow."_s, u"DIR..."_s);
     line.addFlag(u"json"_s, u"Print the failures as a JSON array of {file, row, field, message}."_s);
-    if (const auto end = line.parse(1, 1)) {
+    if (const auto end = line.parse(1, std::numeric_limits<qsizetype>::max())) {
         return *end;
     }
-    const QString dir = QDir(line.positional().first()).absolutePath();
-    if (!QFileInfo(dir).isDir()) {
-        return line.fail(Usage, u"The configuration folder %1 does not exist."_s.arg(QDir::toNativeSeparators(dir)));
-    }
+    const QStringList dirs = line.positional();
     const Texts texts;
+    ProblemReport report(line.isSet(u"json"_s));
+    if (dirs.size() == 1) {
+        const QString dir = QDir(dirs.first()).absolutePath();
+        if (!QFileInfo(dir).isDir()) {
+            return line.fail(Usage,
+                             u"The configuration folder %1 does not exist."_s.arg(QDir::toNativeSeparators(dir)));
+        }
+        checkFolder(dir, texts, report);
+        report.finish();
+        return report.empty() ? Success : Failed;
+    }
+    // Several folders, one after the other in this process: each folder's problems under its name,
+    // a line per folder, then a summary. A folder that fails changes nothing for the next.
+    qsizetype failed = 0;
+    for (const QString &given : dirs) {
+        const QString dir = QDir(given).absolutePath();
+        const QString name = QDir::toNativeSeparators(given);
+        report.startFolder(name);
+        if (!QFileInfo(dir).isDir()) {
+            const QString missing = u"The configuration folder %1 does not exist."_s.arg(QDir::toNativeSeparators(dir));
+            ++failed;
+            if (report.json()) {
+                report.add({}, missing);
+            } else {
+                printOut(u"%1: FAILED: %2\n"_s.arg(name, missing));
+            }
+            continue;
+        }
+        checkFolder(dir, texts, report);
+        failed += report.empty() ? 0 : 1;
+        if (!report.json()) {
+            printOut(report.empty() ? u"%1: all checks passed\n"_s.arg(name) : u"%1: FAILED\n"_s.arg(name));
+        }
+    }
+    if (report.json()) {
+        report.startFolder({});
+        report.finish();
+    } else {
+        printOut(u"%1 folders: %2 passed, %3 failed\n"_s.arg(QString::number(dirs.size()),
+                                                             QString::number(dirs.size() - failed),
+                                                             QString::number(failed)));
+    }
+    return failed == 0 ? Success : Failed;
+}
+
+namespace {
+
+void checkFolder(const QString &dir, const Texts &texts, ProblemReport &report)
+{
     const QString parGenName = u"ParGen.xml"_s;
     const QString loraName = u"LoRaWAN_SetAccess.xml"_s;
     const QString modbusName = u"ModbusM_SetAccess.xml"_s;
     const QString fileParGen = joinPath(dir, parGenName);
     const QString fileLoRaWAN = joinPath(dir, loraName);
     const QString fileModbus = joinPath(dir, modbusName);
-    ProblemReport report(line.isSet(u"json"_s));
 
     // The communication settings. When ParGen.xml cannot be read, that is said once here, and the
     // checks that take their limits from it are left out instead of repeating the same error.
@@ -200,7 +266,6 @@ int cmdCheck(const QStringList &args)
             report.add(file, e.message());
         }
     }
-
-    report.finish();
-    return report.empty() ? Success : Failed;
 }
+
+} // namespace

@@ -26,7 +26,7 @@ constexpr std::array commands{
     Command{"texts", "[LANGUAGE] | --list", "print every UI text as a language-file line", cmdTexts},
     Command{"compile", "DIR... [--allow-empty] [--jobs N]",
             "compile each configuration into DIR/bin/bank1.bin and bank2.bin", cmdCompile},
-    Command{"check", "DIR [--json]", "run the checks of the editing windows on a configuration", cmdCheck},
+    Command{"check", "DIR... [--json]", "run the checks of the editing windows on each configuration", cmdCheck},
     Command{"dump", "FILE [--json] [--show-keys]", "decode a bank1.bin or bank2.bin image", cmdDump},
     Command{"update", "DIR --ip A.B.C.D [--option 0|1|2] [--no-read-back]",
             "compile, test the device and start the updater", cmdUpdate},
