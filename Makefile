@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps test-deps bench-deps configure build run test bench clean sanitize-deps sanitize fuzz
+.PHONY: all deps test-deps bench-deps package-deps package configure build run test bench clean sanitize-deps sanitize fuzz
 
 all: build
 
@@ -79,6 +79,14 @@ fuzz: deps sanitize-deps
 		-DORDALIS_BUILD_TESTS=OFF -DORDALIS_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	sh scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# The .deb and .tar.gz packages in $(BUILD_DIR)/packages, the .deb checked.
+package-deps:
+	@sh scripts/setup-deps.sh package
+
+package: package-deps build
+	cd $(BUILD_DIR) && cpack -G "DEB;TGZ"
+	sh scripts/check-package.sh $(BUILD_DIR)/packages/ordalis_*.deb
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

@@ -2,6 +2,7 @@
 
 #include "common/ui/FlatButton.h"
 #include "base/Maker.h"
+#include "base/ProductVersion.h"
 #include "base/VersionCheck.h"
 
 #include <QDesktopServices>
@@ -90,7 +91,7 @@ AboutDialog::AboutDialog(QWidget *parent) : FrameWindow(parent, ClientWidth, Cli
 bool AboutDialog::FormShow()
 {
     m_modelDescription->setText(QString::fromUtf16(ModelDescription));
-    m_softwareCode->setText(u"SW52Q07"_s);
+    m_softwareCode->setText(QString::fromUtf16(SoftwareCode));
     m_version->setText(QString::fromUtf16(SoftwareVersion));
     m_documentCode->setText(u"MN52Q07"_s);
     for (QLabel *label : {m_modelDescription, m_softwareCode, m_version, m_documentCode}) {

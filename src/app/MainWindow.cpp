@@ -6,6 +6,7 @@
 #include "common/ui/FlatButton.h"
 #include "common/ui/FrameWindow.h"
 #include "base/Maker.h"
+#include "base/ProductVersion.h"
 #include "common/Messages.h"
 #include "base/Settings.h"
 #include "app/AboutDialog.h"
@@ -143,7 +144,7 @@ void MainWindow::FormCreate()
 
     Set_Update_Timer();
 
-    setWindowTitle(QString::fromUtf16(MakerName) + u" - Configurator SW52Q07 Modbus Master / LoRaWAN "_s);
+    setWindowTitle(QString::fromUtf16(MakerName) + u" - Configurator "_s + QString::fromUtf16(SoftwareCode) + u" Modbus Master / LoRaWAN "_s);
     setLabelText(L_SW_Code, QString::fromUtf16(ModelCode));
     setLabelText(L_SW_Desc, QString::fromUtf16(ModelDescription));
     Set_Lang();

@@ -17,7 +17,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QString::fromLatin1(ordalis::ReleaseVersion));
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(ordalis::ApplicationName));
     QGuiApplication::setDesktopFileName(QStringLiteral("ordalis"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ordalis.svg")));
+    QIcon icon;
+    for (const int size : {16, 32, 48, 256}) {
+        icon.addFile(QStringLiteral(":/icons/ordalis-%1.png").arg(size), QSize(size, size));
+    }
+    QGuiApplication::setWindowIcon(icon);
     ordalis::BoxMessages boxes;
     ordalis::installMessages(&boxes);
     int status = 0;

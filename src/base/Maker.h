@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ProductVersion.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -12,13 +14,13 @@ inline constexpr char16_t MakerHost[] = u"https://www.veltrix.example";
 inline constexpr char16_t MakerName[] = u"Veltrix";
 
 // The converter model this program configures, and its description.
-inline constexpr char16_t ModelCode[] = u"SW52Q07";
+inline constexpr const auto &ModelCode = SoftwareCode;
 inline constexpr char16_t ModelDescription[] = u"Modbus Master / LoRaWAN - Converter";
 
 // The maker's home page, telling it which program the visitor comes from.
 [[nodiscard]] inline QUrl makerHomePage()
 {
-    return QUrl(QString::fromUtf16(MakerHost) + QStringLiteral("/HOME/default.asp?frompg=SW52Q07"));
+    return QUrl(QString::fromUtf16(MakerHost) + QStringLiteral("/HOME/default.asp?frompg=") + QString::fromUtf16(SoftwareCode));
 }
 
 } // namespace ordalis

@@ -4,6 +4,7 @@
 
 #include "common/IntReading.h"
 #include "base/Maker.h"
+#include "base/ProductVersion.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -44,7 +45,7 @@ QUrl versionRequestUrl()
 {
     QUrl url(versionService().host + u"/home/download/GetversionSW.asp"_s);
     QUrlQuery query;
-    query.addQueryItem(u"nomesw"_s, u"SW52Q07"_s);
+    query.addQueryItem(u"nomesw"_s, QString::fromUtf16(SoftwareCode));
     url.setQuery(query);
     return url;
 }

@@ -1,5 +1,6 @@
 #include "comm_settings/CommParams.h"
 
+#include "base/ProductVersion.h"
 #include "common/AtomicFile.h"
 #include "comm_settings/DataRates.h"
 #include "common/IntReading.h"
@@ -14,7 +15,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr const char *kRootName = "Par_Gen";
-constexpr const char *kVersionComment = "SW_VERSION = 1.002";
+constexpr const char *kVersionComment = VersionComment;
 
 // Text form of a field: its longest length (0 for none) and whether letters are kept in upper case.
 struct TextForm

@@ -1,5 +1,7 @@
 #include "update/UpdaterJob.h"
 
+#include "base/Maker.h"
+#include "base/ProductVersion.h"
 #include "base/Settings.h"
 #include "base/Workspace.h"
 #include "common/AtomicFile.h"
@@ -68,7 +70,7 @@ QByteArray updaterJobXml(const UpdaterJob &job)
     pugi::xml_document doc;
     pugi::xml_node root = xml::reset(doc, "Divorovu_Rozara");
     xml::appendTextElement(root, "Version", u"1000"_s);
-    xml::appendTextElement(root, "Title", u"Veltrix - SW52Q07 Divorovu Rozara"_s);
+    xml::appendTextElement(root, "Title", QString::fromUtf16(MakerName) + u" - "_s + QString::fromUtf16(SoftwareCode) + u" Divorovu Rozara"_s);
     xml::appendTextElement(root, "IP_Address_Dev", job.ipAddress);
     xml::appendTextElement(root, "Application_Port", u"10000"_s);
     xml::appendTextElement(root, "Boot_Port", u"2008"_s);
