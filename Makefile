@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps test-deps bench-deps package-deps package configure build run test bench clean sanitize-deps sanitize fuzz
+.PHONY: all deps test-deps bench-deps package-deps package screenshots-deps screenshots configure build run test bench clean sanitize-deps sanitize fuzz
 
 all: build
 
@@ -79,6 +79,19 @@ fuzz: deps sanitize-deps
 		-DORDALIS_BUILD_TESTS=OFF -DORDALIS_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	sh scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# The pictures of the windows in docs/, drawn by one program with a sample configuration: under a
+# virtual X display when xvfb-run is there (installed here on Debian/Ubuntu), offscreen otherwise.
+screenshots-deps:
+	@sh scripts/setup-deps.sh screenshots || echo "screenshots: no virtual display, the offscreen platform draws them"
+
+screenshots: screenshots-deps configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target ordalis-screenshots
+	@if command -v xvfb-run >/dev/null 2>&1; then \
+		xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD_DIR)/tools/ordalis-screenshots docs; \
+	else \
+		QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/ordalis-screenshots docs; \
+	fi
 
 # The .deb and .tar.gz packages in $(BUILD_DIR)/packages, the .deb checked.
 package-deps:
