@@ -10,10 +10,15 @@
 #include "rules/RulesLoad.h"
 #include "rules/ui/RuleGrid.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QTabWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace ordalis {
 
@@ -22,6 +27,45 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int kButtonLeft = 8;
 constexpr int kButtonGap = 4;
+
+// The rows of a table, row 0 first.
+QList<QStringList> tableRows(const RuleTable *table)
+{
+    QList<QStringList> rows;
+    if (table) {
+        rows.reserve(table->capacity());
+        for (int row = 0; row < table->capacity(); ++row) {
+            rows.append(table->rowFields(row));
+        }
+    }
+    return rows;
+}
+
+// One undoable step of a rule grid: the rows it changed, with their texts before and after.
+class GridChange final : public QUndoCommand
+{
+public:
+    GridChange(RuleWindow &window, int page, QList<RuleWindow::RowChange> changes)
+        : m_window(window), m_page(page), m_changes(std::move(changes))
+    {
+    }
+
+    void undo() override { m_window.applyChange(m_page, m_changes, false); }
+    void redo() override
+    {
+        // The first redo is the change itself, already made in the grid.
+        if (m_done) {
+            m_window.applyChange(m_page, m_changes, true);
+        }
+        m_done = true;
+    }
+
+private:
+    RuleWindow &m_window;
+    int m_page;
+    QList<RuleWindow::RowChange> m_changes;
+    bool m_done = false;
+};
 } // namespace
 
 RuleWindow::RuleWindow(Session &session, QWidget *parent, int clientWidth, int clientHeight, int firstText,
@@ -55,6 +99,21 @@ RuleWindow::RuleWindow(Session &session, QWidget *parent, int clientWidth, int c
     connect(Btn_CopyRow, &QPushButton::clicked, this, &RuleWindow::Btn_CopyRowClick);
     connect(Btn_PasteRow, &QPushButton::clicked, this, &RuleWindow::Btn_PasteRowClick);
 
+    m_undo = new QUndoStack(this);
+    auto *undo = new QAction(this);
+    undo->setShortcuts(QKeySequence::Undo);
+    connect(undo, &QAction::triggered, this, [this] {
+        commitEdits();
+        m_undo->undo();
+    });
+    auto *redo = new QAction(this);
+    redo->setShortcuts(QKeySequence::Redo);
+    connect(redo, &QAction::triggered, this, [this] {
+        commitEdits();
+        m_undo->redo();
+    });
+    addActions({undo, redo});
+
     L_SW_Code->setText(QString::fromUtf16(ModelCode));
     m_tabs->setGeometry(0, TitleHeight, clientWidth, clientHeight - TitleHeight - ButtonPanelHeight);
     applyGridOptions();
@@ -85,6 +144,9 @@ void RuleWindow::setTables(RuleTable &first, RuleTable &second)
     second.setTexts(&m_session.texts);
     m_grids[0]->setRuleTable(&first);
     m_grids[1]->setRuleTable(&second);
+    // A cell edit is one undoable step; row operations record theirs themselves.
+    connect(&first, &QAbstractItemModel::dataChanged, this, [this] { recordChange(0); });
+    connect(&second, &QAbstractItemModel::dataChanged, this, [this] { recordChange(1); });
 }
 
 void RuleWindow::Set_Lang()
@@ -119,12 +181,63 @@ void RuleWindow::prepareGrids()
     for (int i = 0; i < 2; ++i) {
         m_grids[i]->setCurrentCell(0, 1);
         m_grids[i]->scrollToTop();
-        m_opened[i].clear();
-        if (const RuleTable *table = m_grids[i]->ruleTable()) {
-            for (int row = 0; row < table->capacity(); ++row) {
-                m_opened[i].append(table->rowFields(row));
-            }
+        m_opened[i] = tableRows(m_grids[i]->ruleTable());
+        m_recorded[i] = m_opened[i];
+    }
+    m_undo->clear();
+}
+
+void RuleWindow::recordChange(int page)
+{
+    if (!m_recording) {
+        return;
+    }
+    QList<QStringList> now = tableRows(m_grids[page]->ruleTable());
+    QList<RowChange> changes;
+    const QList<QStringList> &before = m_recorded[page];
+    for (int row = 0; row < now.size(); ++row) {
+        const QStringList old = row < before.size() ? before.at(row) : QStringList();
+        if (old != now.at(row)) {
+            changes.append({row, old, now.at(row)});
         }
+    }
+    m_recorded[page] = std::move(now);
+    if (!changes.isEmpty()) {
+        m_undo->push(new GridChange(*this, page, std::move(changes)));
+    }
+}
+
+template <typename Operation> void RuleWindow::recorded(int page, Operation operation)
+{
+    m_recording = false;
+    try {
+        operation();
+    } catch (...) {
+        m_recording = true;
+        recordChange(page);
+        throw;
+    }
+    m_recording = true;
+    recordChange(page);
+}
+
+void RuleWindow::applyChange(int page, const QList<RowChange> &changes, bool after)
+{
+    RuleTable *table = m_grids[page]->ruleTable();
+    if (!table) {
+        return;
+    }
+    m_recording = false;
+    for (const RowChange &change : changes) {
+        if (table->hasRow(change.row)) {
+            table->setRowFields(change.row, after ? change.after : change.before);
+        }
+    }
+    m_recording = true;
+    m_recorded[page] = tableRows(table);
+    m_tabs->setCurrentIndex(page);
+    if (!changes.isEmpty()) {
+        m_grids[page]->setCurrentCell(changes.first().row, std::max(1, m_grids[page]->currentIndex().column()));
     }
 }
 
@@ -195,7 +308,9 @@ void RuleWindow::Btn_DelRowClick()
         RuleGrid *grid = activeGrid();
         grid->commitEdit();
         if (grid->ruleTable()) {
-            deleteRowAsked(m_session.texts, *grid->ruleTable(), grid->currentRow(), m_deleteConfirmText);
+            recorded(grid == m_grids[1] ? 1 : 0, [&] {
+                deleteRowAsked(m_session.texts, *grid->ruleTable(), grid->currentRow(), m_deleteConfirmText);
+            });
         }
         grid->setFocus();
     });
@@ -207,7 +322,8 @@ void RuleWindow::Btn_InsRowClick()
         RuleGrid *grid = activeGrid();
         grid->commitEdit();
         if (grid->ruleTable()) {
-            Insert_Grid_Row(*grid->ruleTable(), grid->currentRow(), true);
+            recorded(grid == m_grids[1] ? 1 : 0,
+                     [&] { Insert_Grid_Row(*grid->ruleTable(), grid->currentRow(), true); });
         }
         grid->setFocus();
     });
@@ -235,8 +351,10 @@ void RuleWindow::Btn_PasteRowClick()
         grid->commitEdit();
         const int active = grid == m_grids[1] ? 1 : 0;
         if (grid->ruleTable()) {
-            pasteRowAsked(m_session.texts, *grid->ruleTable(), grid->currentRow(), m_session.rowClipboard,
-                          m_copyValid[active]);
+            recorded(active, [&] {
+                pasteRowAsked(m_session.texts, *grid->ruleTable(), grid->currentRow(), m_session.rowClipboard,
+                              m_copyValid[active]);
+            });
         }
         grid->setFocus();
     });

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QTabWidget;
+class QUndoStack;
 
 namespace ordalis {
 
@@ -52,6 +53,18 @@ public:
     // The copy-valid flag of the grid of page 0 or 1: a row copied there may be pasted there.
     [[nodiscard]] bool copyValid(int page) const { return m_copyValid[page]; }
 
+    // The changes of both grids since the last opening, for Undo and Redo.
+    [[nodiscard]] QUndoStack *undoStack() const { return m_undo; }
+    // One row's texts before and after a change of a grid.
+    struct RowChange
+    {
+        int row;
+        QStringList before;
+        QStringList after;
+    };
+    // Puts the rows of `changes` of the grid of `page` back to their texts before or after the change.
+    void applyChange(int page, const QList<RowChange> &changes, bool after);
+
     FlatButton *Btn_OK = nullptr;
     FlatButton *Btn_Cancel = nullptr;
     FlatButton *Btn_DelRow = nullptr;
@@ -98,6 +111,11 @@ private:
 
     FlatButton *addButton(const QString &name, int position);
 
+    // Records what changed in the grid of `page` since the last record as one undoable step.
+    void recordChange(int page);
+    // Runs a row operation on the grid of `page` and records it as one step.
+    template <typename Operation> void recorded(int page, Operation operation);
+
     int m_firstText;
     int m_deleteConfirmText;
     QTabWidget *m_tabs;
@@ -106,7 +124,10 @@ private:
     bool m_copyValid[2] = {false, false};
     int m_blankKeyText = 0;
     int m_discardText = 0;
-    QList<QStringList> m_opened[2]; // each grid's rows as the last opening left them
+    QList<QStringList> m_opened[2];   // each grid's rows as the last opening left them
+    QList<QStringList> m_recorded[2]; // each grid's rows at the last recorded change
+    QUndoStack *m_undo;
+    bool m_recording = true; // off while a step is applied or a row operation runs
 };
 
 } // namespace ordalis
