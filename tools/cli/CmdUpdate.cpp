@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "base/Settings.h"
+#include "base/Startup.h"
 #include "base/Texts.h"
 #include "base/Workspace.h"
 #include "image/Compile.h"
@@ -78,9 +79,10 @@ int cmdUpdate(const QStringList &args)
         return line.fail(Usage, u"The configuration folder %1 does not exist."_s.arg(QDir::toNativeSeparators(dir)));
     }
 
-    ordalis::WorkspaceFolders folders;
-    folders.exe = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    folders.master = ordalis::joinPath(folders.exe, u"MASTER"_s);
+    // The job, the updater and MASTER are those of the data folder, as for the configurator.
+    const ordalis::DataLocation where = ordalis::Prepare_Data_Location(
+        QCoreApplication::applicationDirPath(), qEnvironmentVariable("ORDALIS_WORKSPACE"), ordalis::updaterProgramName());
+    const ordalis::WorkspaceFolders folders = ordalis::Set_Workspace_Folders(where.root, false);
     const ordalis::Configuration c = ordalis::Set_Files(
         QFileInfo(dir).fileName(), QDir::toNativeSeparators(QFileInfo(dir).absoluteFilePath()));
     const ordalis::Texts texts;
