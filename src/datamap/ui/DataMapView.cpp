@@ -17,8 +17,8 @@ namespace ordalis {
 namespace {
 
 constexpr int kMargin = 8;
-constexpr int kTitle = 18; // the line of an area's title
-constexpr int kGap = 12;   // between the two areas
+constexpr int kTitle = 16; // the line of an area's title
+constexpr int kGap = 8;    // between the two areas
 constexpr int kLegend = 24;
 constexpr int kColumns = mappicture::Columns;
 constexpr int kLines = (DataMap::AreaSize + kColumns - 1) / kColumns;
@@ -89,8 +89,18 @@ int DataMapView::legendTop() const
 
 QSize DataMapView::sizeHint() const
 {
-    const int width = 2 * kMargin + (kColumns + 2) * m_cell;
-    return {std::max(width, 420), legendTop() + kLegend + kMargin};
+    int width = (kColumns + 2) * m_cell;
+    for (const int title : {3202, 3203}) {
+        width = std::max(width, fontMetrics().horizontalAdvance(m_texts.text(title)) + 4);
+    }
+    int legend = 0; // as paintEvent() lays the legend out
+    for (const CellState state :
+         {CellState::Used, CellState::Conflict, CellState::NotFed, CellState::Unused, CellState::Empty}) {
+        legend += 16 + fontMetrics().horizontalAdvance(m_texts.text(mappicture::stateText(state))) + 12;
+    }
+    legend += 16 + fontMetrics().horizontalAdvance(m_texts.text(mappicture::OutsideText)) + 2;
+    width = std::max(width, legend);
+    return {2 * kMargin + width, legendTop() + kLegend + kMargin};
 }
 
 std::optional<std::pair<MapArea, int>> DataMapView::byteAt(QPoint point) const
@@ -207,6 +217,9 @@ bool DataMapView::event(QEvent *event)
             QToolTip::hideText();
         }
         return true;
+    }
+    if (event->type() == QEvent::FontChange) {
+        resize(sizeHint()); // the titles' width
     }
     return QWidget::event(event);
 }

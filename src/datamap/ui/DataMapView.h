@@ -63,7 +63,7 @@ private:
 
     const Texts &m_texts;
     DataMap m_map;
-    int m_cell = 8;
+    int m_cell = 6;
     std::optional<MapArea> m_highlightArea;
     qint64 m_highlightFirst = 0;
     qint64 m_highlightLast = -1;

@@ -31,7 +31,7 @@ class DataMapWindow : public FrameWindow
 
 public:
     static constexpr int ClientWidth = 780;
-    static constexpr int ClientHeight = 560;
+    static constexpr int ClientHeight = 620;
 
     explicit DataMapWindow(Session &session, QWidget *parent = nullptr);
     ~DataMapWindow() override;

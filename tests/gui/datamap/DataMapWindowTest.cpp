@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QDir>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -165,12 +166,12 @@ TEST_F(DataMapFromRequests, ZoomChangesTheSizeOfTheBytes)
     DataMapWindow *map = openMap();
     ASSERT_TRUE(map);
     const int cell = map->W_DataMap->cellSize();
-    const int width = map->W_DataMap->width();
+    const int height = map->W_DataMap->height();
     click(u"Btn_DataMap"_s); // opening again keeps the one window
     EXPECT_EQ(window.dataMapWindow(), map);
     QTest::mouseClick(map->Btn_ZoomIn, Qt::LeftButton);
     EXPECT_EQ(map->W_DataMap->cellSize(), cell + 2);
-    EXPECT_GT(map->W_DataMap->width(), width);
+    EXPECT_GT(map->W_DataMap->height(), height);
     for (int i = 0; i < 20; ++i) {
         QTest::mouseClick(map->Btn_ZoomOut, Qt::LeftButton);
     }
@@ -226,6 +227,56 @@ TEST_F(DataMapFromRules, UplinkEditsReachTheMapAndFindingsSelectTheirRule)
     EXPECT_FALSE(map->map().reachesOutside(MapArea::Input));
     EXPECT_EQ(map->LB_Findings->item(0)->text(),
               u"No findings: every byte sent is filled and no two read requests overlap"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The picture of the window for the documentation: written only when ORDALIS_SCREENSHOT_DIR names
+// the folder to write it to.
+class DataMapPicture : public RuleWindowFixture<ModbusRequestsWindow>
+{
+};
+
+TEST_F(DataMapPicture, Window)
+{
+    const QString folder = qEnvironmentVariable("ORDALIS_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "set ORDALIS_SCREENSHOT_DIR to write the picture";
+    }
+    const Configuration &configuration = workspace.configuration();
+    workspace.writeFile(configuration.modbusRulesFile,
+                        "<EtherNetIP_to_Modbus>" +
+                            xmlList("Modbus_Read",
+                                    {R"(Enable="Y" Slave_ID="1" Type="Input Register" NPoint="10" Position="0" Mnemonic="Boiler temperatures")",
+                                     R"(Enable="Y" Slave_ID="2" Type="Coil Status" NPoint="12" Position="20" Bit="0" Mnemonic="Pump states")",
+                                     R"(Enable="Y" Slave_ID="3" Type="Input Status" NPoint="6" Position="21" Bit="2" Mnemonic="Alarms")",
+                                     R"(Enable="Y" Slave_ID="4" Type="Holding Register" NPoint="40" Position="100" Mnemonic="Energy counters")",
+                                     R"(Enable="Y" Slave_ID="5" Type="Holding Register" NPoint="4" Position="400")"}) +
+                            xmlList("Modbus_Write",
+                                    {R"(Enable="Y" Slave_ID="1" Type="Holding Register" NPoint="4" Position="0")",
+                                     R"(Enable="Y" Slave_ID="2" Type="Coil Status" NPoint="8" Position="10" Bit="0")"}) +
+                            "</EtherNetIP_to_Modbus>");
+    workspace.writeFile(configuration.loRaWANRulesFile,
+                        "<LoRaWAN_Set_Access>" +
+                            xmlList("LoRaWAN_Uplink", {R"(Enable="Y" StartByte="0" NumByte="24")",
+                                                       R"(Enable="Y" StartByte="100" NumByte="60")",
+                                                       R"(Enable="Y" StartByte="1490" NumByte="20")"}) +
+                            xmlList("LoRaWAN_Downlink", {R"(Enable="Y" StartByte="0" NumByte="8")",
+                                                         R"(Enable="Y" StartByte="300" NumByte="6")"}) +
+                            "</LoRaWAN_Set_Access>");
+    ASSERT_TRUE(show());
+    click(u"Btn_DataMap"_s);
+    DataMapWindow *map = window.dataMapWindow();
+    ASSERT_TRUE(map && QTest::qWaitForWindowExposed(map));
+    map->resize(map->width() + 100, map->height());
+    QMouseEvent move(QEvent::MouseMove, map->W_DataMap->byteCentre(MapArea::Input, 21), QPoint(), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(map->W_DataMap, &move);
+    QCoreApplication::processEvents();
+    const QString path = QDir(folder).filePath(u"data-map.png"_s);
+    EXPECT_TRUE(map->grab().save(path)) << path.toStdString();
 }
 
 } // namespace
