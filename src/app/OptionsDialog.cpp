@@ -248,12 +248,38 @@ void OptionsDialog::Update_CheckBox()
     Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
 }
 
+OptionsDialog::~OptionsDialog()
+{
+    if (checkRunning()) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+bool OptionsDialog::checkRunning() const
+{
+    return m_versionRequest && m_versionRequest->isRunning();
+}
+
 void OptionsDialog::Btn_Check_UpdateClick()
 {
+    if (checkRunning()) {
+        return;
+    }
+    if (!m_versionRequest) {
+        m_versionRequest = new VersionRequest(this);
+        connect(m_versionRequest, &VersionRequest::finished, this, &OptionsDialog::versionAnswered);
+    }
+    // The dialog keeps painting while the answer is awaited, but holds its input back.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool newer = Check_Version();
+    setEnabled(false);
+    m_versionRequest->start();
+}
+
+void OptionsDialog::versionAnswered(const QString &answer)
+{
+    setEnabled(true);
     QApplication::restoreOverrideCursor();
-    m_checkResult = newer ? CheckResult::NewVersion : CheckResult::NoUpdate;
+    m_checkResult = Is_Newer_Version(answer) ? CheckResult::NewVersion : CheckResult::NoUpdate;
     Show_Check_Result();
     LL_Check_Update->show();
 }

@@ -14,6 +14,7 @@ class QTabWidget;
 namespace ordalis {
 
 class Session;
+class VersionRequest;
 
 // The Software Options dialog: the language of the user interface, the use of the internet with the
 // version check, and the behaviour of the rule grids.
@@ -26,6 +27,7 @@ public:
     static constexpr int SlotCount = 6;
 
     explicit OptionsDialog(Session &session, QWidget *parent = nullptr);
+    ~OptionsDialog() override;
 
     void Set_Lang() override;
 
@@ -40,8 +42,11 @@ public:
     void LangClick(int slot);
     // Follows the check boxes: the update box needs the internet, the check button the update box.
     void Update_CheckBox();
-    // Asks the version service now and shows the result.
+    // Asks the version service now; the result is shown when the answer has come, and until then
+    // the dialog takes no input.
     void Btn_Check_UpdateClick();
+    // True while the manual check waits for the version service.
+    [[nodiscard]] bool checkRunning() const;
     void LL_Check_UpdateLinkClick(const QString &address);
     // Stores the options and closes the dialog with OK.
     void Btn_OKClick();
@@ -75,6 +80,7 @@ protected:
 
 private:
     void Show_Check_Result();
+    void versionAnswered(const QString &answer);
 
     enum class CheckResult
     {
@@ -83,6 +89,7 @@ private:
         NoUpdate,
     };
     CheckResult m_checkResult = CheckResult::None;
+    VersionRequest *m_versionRequest = nullptr;
     Session &m_session;
 };
 

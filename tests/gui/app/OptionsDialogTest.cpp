@@ -648,6 +648,13 @@ TEST_P(OptionsManualCheck, ShowsTheLinkOrNoUpdate)
     EXPECT_FALSE(result->isVisible());
 
     click(&d, u"Btn_Check_Update"_s);
+    // The answer comes through the event loop; meanwhile the dialog takes no input.
+    EXPECT_TRUE(d.checkRunning());
+    EXPECT_FALSE(d.isEnabled());
+    while (d.checkRunning()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(d.isEnabled());
 
     EXPECT_EQ(server.requests.size(), 1);
     ASSERT_TRUE(result->isVisible());
