@@ -152,20 +152,21 @@ QString sentFolderPath(const QString &dirProject)
     return QDir(bankFolderPath(dirProject)).filePath(u"sent"_s);
 }
 
-void keepSentImages(const QString &dirProject)
+bool keepSentImages(const QString &dirProject)
 {
+    const std::optional<QByteArray> images[2] = {readKept(bankFilePath(dirProject, 1)),
+                                                 readKept(bankFilePath(dirProject, 2))};
+    if (!images[0] || !images[1]) {
+        return false; // no pair in bin/: nothing was handed over
+    }
     const QString folder = sentFolderPath(dirProject);
     if (!QDir().mkpath(folder)) {
         throw Error(u"Cannot create the folder %1."_s.arg(QDir::toNativeSeparators(folder)));
     }
     for (const int bank : {1, 2}) {
-        const QString from = bankFilePath(dirProject, bank);
-        const std::optional<QByteArray> image = readKept(from);
-        if (!image) {
-            throw Error(u"Cannot read the image %1: it does not exist."_s.arg(QDir::toNativeSeparators(from)));
-        }
-        writeFileAtomic(QDir(folder).filePath(QFileInfo(from).fileName()), *image);
+        writeFileAtomic(QDir(folder).filePath(QFileInfo(bankFilePath(dirProject, bank)).fileName()), *images[bank - 1]);
     }
+    return true;
 }
 
 UpdateChanges updateChanges(const CompiledBanks &next, const QString &dirProject)

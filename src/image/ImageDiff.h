@@ -37,9 +37,9 @@ struct ImageChange
 // The folder in the configuration folder that keeps the images last handed to the updater.
 [[nodiscard]] QString sentFolderPath(const QString &dirProject);
 
-// Keeps the images of bin/ as the ones handed to the updater, each file replaced atomically. Throws
-// Error when an image cannot be read or written.
-void keepSentImages(const QString &dirProject);
+// Keeps the images of bin/ as the ones handed to the updater, each file replaced atomically; false
+// when bin/ holds no pair to keep. Throws Error when an image cannot be read or written.
+bool keepSentImages(const QString &dirProject);
 
 // What an update of the configuration would change in the device.
 struct UpdateChanges
