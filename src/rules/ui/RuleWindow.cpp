@@ -114,6 +114,21 @@ RuleWindow::RuleWindow(Session &session, QWidget *parent, int clientWidth, int c
     });
     addActions({undo, redo});
 
+    // The buttons from the keyboard, wherever the focus is in the window; Escape is Cancel.
+    const std::pair<FlatButton *, QKeySequence> keys[] = {
+        {Btn_OK, QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {Btn_DelRow, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {Btn_InsRow, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        {Btn_CopyRow, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+        {Btn_PasteRow, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
+    };
+    for (const auto &[button, sequence] : keys) {
+        auto *action = new QAction(this);
+        action->setShortcut(sequence);
+        connect(action, &QAction::triggered, button, &QAbstractButton::click);
+        addAction(action);
+    }
+
     L_SW_Code->setText(QString::fromUtf16(ModelCode));
     m_tabs->setGeometry(0, TitleHeight, clientWidth, clientHeight - TitleHeight - ButtonPanelHeight);
     applyGridOptions();
@@ -185,6 +200,7 @@ void RuleWindow::prepareGrids()
         m_recorded[i] = m_opened[i];
     }
     m_undo->clear();
+    m_grids[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void RuleWindow::recordChange(int page)

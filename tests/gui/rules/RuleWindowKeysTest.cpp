@@ -1,0 +1,79 @@
+// The rule windows from the keyboard alone: the grid has the focus when a window opens, and the
+// buttons have keys.
+#include "rules/ui/LoRaWANRulesWindow.h"
+
+#include "RuleWindowFixture.h"
+
+using namespace ordalis;
+using namespace ordalis::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Up = LoRaWANRules::UplinkColumn;
+
+class RuleWindowKeys : public RuleWindowFixture<LoRaWANRulesWindow>
+{
+public:
+    void open()
+    {
+        workspace.writeFile(
+            workspace.configuration().parGenFile,
+            "<Par_Gen><LoRa_FPort>Fixed</LoRa_FPort><LoRa_Payload_Size>51</LoRa_Payload_Size></Par_Gen>");
+        workspace.writeFile(workspace.configuration().loRaWANRulesFile,
+                            "<LoRaWAN_Set_Access><LoRaWAN_Uplink>"
+                            R"(<row Enable="N" StartByte="1"/><row Enable="N" StartByte="2"/>)"
+                            "</LoRaWAN_Uplink><LoRaWAN_Downlink/></LoRaWAN_Set_Access>");
+        ASSERT_TRUE(show());
+        window.activateWindow();
+        // Shortcuts reach the active window only.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        recorder.clear();
+    }
+    RuleGrid *uplink() { return grid(u"ACG_LoRa_Uplink"_s); }
+};
+
+TEST_F(RuleWindowKeys, OpensWithTheFocusOnTheFirstDataCell)
+{
+    open();
+    EXPECT_EQ(window.focusWidget(), uplink());
+    EXPECT_EQ(uplink()->currentIndex(), uplink()->model()->index(0, 1));
+    QTest::keyClick(uplink(), Qt::Key_Right);
+    EXPECT_EQ(uplink()->currentIndex(), uplink()->model()->index(0, Up::UpStartByte));
+}
+
+TEST_F(RuleWindowKeys, RowButtonsHaveKeys)
+{
+    open();
+    uplink()->setCurrentCell(0, Up::UpStartByte);
+    const struct
+    {
+        const char *name;
+        QKeyCombination key;
+        QStringList startBytes; // rows 0 to 2 after the key
+    } steps[] = {
+        {"InsertRow", Qt::CTRL | Qt::Key_Plus, {u""_s, u"1"_s, u"2"_s}},
+        {"DeleteRow", Qt::CTRL | Qt::Key_Minus, {u"1"_s, u"2"_s, u""_s}},
+        {"CopyRow", Qt::CTRL | Qt::SHIFT | Qt::Key_C, {u"1"_s, u"2"_s, u""_s}},
+        {"PasteRowBelow", Qt::CTRL | Qt::SHIFT | Qt::Key_V, {u"1"_s, u"1"_s, u""_s}},
+    };
+    for (const auto &step : steps) {
+        recorder.answers = {true};
+        if (QString::fromLatin1(step.name) == u"PasteRowBelow"_s) {
+            uplink()->setCurrentCell(1, Up::UpStartByte);
+        }
+        QTest::keyClick(uplink(), step.key.key(), step.key.keyboardModifiers());
+        const QStringList shown = {field(uplink(), 0, Up::UpStartByte), field(uplink(), 1, Up::UpStartByte),
+                                   field(uplink(), 2, Up::UpStartByte)};
+        EXPECT_EQ(shown, step.startBytes) << step.name;
+    }
+
+    // Ctrl+Return is OK.
+    recorder.clear();
+    QTest::keyClick(uplink(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.last().toStdString();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+} // namespace
