@@ -92,6 +92,7 @@ screenshots: screenshots-deps configure
 	else \
 		QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/ordalis-screenshots docs; \
 	fi
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/ordalis-screenshots --write-sample data/sample/Example
 
 # The .deb and .tar.gz packages in $(BUILD_DIR)/packages, the .deb checked.
 package-deps:

@@ -31,7 +31,9 @@ for path in /usr/bin/ordalis /usr/bin/ordalis-cli /usr/bin/Divorovu_Rozara \
     /usr/share/icons/hicolor/256x256/apps/ordalis.png /usr/share/ordalis/translations/English.lng \
     /usr/share/ordalis/translations/Deutsch.lng /usr/share/ordalis/translations/Italiano.lng \
     /usr/share/ordalis/translations/Français.lng /usr/share/ordalis/translations/Español.lng \
-    /usr/share/ordalis/translations/DefaultFlag.bmp /usr/share/doc/ordalis/README.md; do
+    /usr/share/ordalis/translations/DefaultFlag.bmp /usr/share/doc/ordalis/README.md \
+    /usr/share/ordalis/samples/Example/ParGen.xml /usr/share/ordalis/samples/Example/LoRaWAN_SetAccess.xml \
+    /usr/share/ordalis/samples/Example/ModbusM_SetAccess.xml; do
     grep -qx "$path" "$WORK/files" || fail "missing $path"
 done
 # Nothing of a user's data, nothing outside /usr.

@@ -75,15 +75,70 @@ QString userDataFolder()
                     joinPath(QString::fromLatin1(OrganizationName), QString::fromLatin1(ApplicationName)));
 }
 
-QString bundledLanguageFolder(const QString &programDir)
+namespace {
+
+// The folder `name` of what ships with the program: beside it, or in share/ordalis of an installation.
+QString bundledFolder(const QString &programDir, const QString &name)
 {
-    for (const QString &candidate : {joinPath(programDir, u"translations"_s),
-                                     QDir(programDir).absoluteFilePath(u"../share/ordalis/translations"_s)}) {
+    for (const QString &candidate :
+         {joinPath(programDir, name), QDir(programDir).absoluteFilePath(u"../share/ordalis/"_s + name)}) {
         if (QFileInfo(candidate).isDir()) {
             return QDir::toNativeSeparators(QDir::cleanPath(candidate));
         }
     }
     return {};
+}
+
+// Copies the plain files of `from` into the new folder `to`, and its folders likewise.
+bool copyTree(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to)) {
+        return false;
+    }
+    bool all = true;
+    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = joinPath(to, entry.fileName());
+        if (entry.isSymLink()) {
+            continue;
+        }
+        all = (entry.isDir() ? copyTree(entry.absoluteFilePath(), target)
+                             : QFile::copy(entry.absoluteFilePath(), target)) &&
+              all;
+        if (!entry.isDir()) {
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+QString bundledLanguageFolder(const QString &programDir)
+{
+    return bundledFolder(programDir, u"translations"_s);
+}
+
+QString bundledSampleFolder(const QString &programDir)
+{
+    return bundledFolder(programDir, u"samples"_s);
+}
+
+int Install_Bundled_Samples(const QString &bundledDir, const QString &masterDir)
+{
+    if (bundledDir.isEmpty()) {
+        return 0;
+    }
+    int copied = 0;
+    for (const QFileInfo &sample : QDir(bundledDir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString target = joinPath(masterDir, sample.fileName());
+        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
+            continue;
+        }
+        if (copyTree(sample.absoluteFilePath(), target)) {
+            ++copied;
+        }
+    }
+    return copied;
 }
 
 int Install_Bundled_Languages(const QString &bundledDir, const QString &languageDir)
@@ -114,6 +169,7 @@ DataLocation Prepare_Data_Location(const QString &programDir, const QString &cho
     QDir().mkpath(where.root);
     const WorkspaceFolders folders = Set_Workspace_Folders(where.root, true);
     Install_Bundled_Languages(bundledLanguageFolder(programDir), folders.language);
+    Install_Bundled_Samples(bundledSampleFolder(programDir), folders.master);
     // The updater reads its job beside itself, so both live in the data folder; the program's own
     // updater goes there until the user puts the maker's in its place.
     if (where.mode != DataMode::Portable && !updaterName.isEmpty()) {

@@ -43,12 +43,20 @@ struct DataLocation
 // and an unpacked folder) or share/ordalis/translations of an installation; empty when neither exists.
 [[nodiscard]] QString bundledLanguageFolder(const QString &programDir);
 
+// The sample configurations that ship with the program: "samples" beside it or
+// share/ordalis/samples of an installation; empty when neither exists.
+[[nodiscard]] QString bundledSampleFolder(const QString &programDir);
+
+// Copies each sample configuration (a folder) of `bundledDir` that `masterDir` does not hold into it,
+// with its files; one of that name already there is left as it is. Returns how many were copied.
+int Install_Bundled_Samples(const QString &bundledDir, const QString &masterDir);
+
 // Copies each language file and flag picture of `bundledDir` that `languageDir` does not hold into
 // it; a file the user has there is never replaced. Returns how many were copied.
 int Install_Bundled_Languages(const QString &bundledDir, const QString &languageDir);
 
 // The data location of the program in `programDir` with its folders created, the bundled
-// translations copied into LANGUAGE, and in a data location away from the program the program's
+// translations copied into LANGUAGE, the sample configurations into MASTER, and in a data location away from the program the program's
 // updater `updaterName` copied there (beside its job) when the user has put none there.
 // `chosenDir` as for Choose_Data_Location.
 DataLocation Prepare_Data_Location(const QString &programDir, const QString &chosenDir, const QString &updaterName);

@@ -49,6 +49,8 @@ struct ProgramFolder
         available = copyProgram(u"ordalis-cli"_s, program) && copyProgram(u"Divorovu_Rozara"_s, program);
         writeAll(program + u"/translations/Deutsch.lng"_s, "\xEF\xBB\xBFSTR15 = Neue Konfiguration\n");
         writeAll(program + u"/translations/Deutsch.bmp"_s, "BM flag");
+        writeAll(program + u"/samples/Example/ParGen.xml"_s, "<Par_Gen/>");
+        writeAll(program + u"/samples/Example/bin/readme.txt"_s, "images go here");
     }
 
     bool available = false;
@@ -142,6 +144,8 @@ TEST(DataLocation, EachModeKeepsTheDataInItsPlace)
         }
         EXPECT_EQ(readAll(root + u"/LANGUAGE/Deutsch.lng"_s), "\xEF\xBB\xBFSTR15 = Neue Konfiguration\n") << name;
         EXPECT_EQ(readAll(root + u"/LANGUAGE/Deutsch.bmp"_s), "BM flag") << name;
+        EXPECT_EQ(readAll(root + u"/MASTER/Example/ParGen.xml"_s), "<Par_Gen/>") << name;
+        EXPECT_EQ(readAll(root + u"/MASTER/Example/bin/readme.txt"_s), "images go here") << name;
         EXPECT_TRUE(run.out.contains(u"Deutsch\t"_s + QDir::toNativeSeparators(root + u"/LANGUAGE/Deutsch.lng"_s)))
             << name << "\n" << run.out.toStdString();
         // Nothing of the user's beside a program that is not portable.
@@ -155,7 +159,7 @@ TEST(DataLocation, EachModeKeepsTheDataInItsPlace)
     }
 }
 
-TEST(DataLocation, BundledTranslationsNeverReplaceTheUsersFiles)
+TEST(DataLocation, BundledFilesNeverReplaceTheUsersFiles)
 {
     ProgramFolder folder;
     if (!folder.available) {
@@ -166,12 +170,16 @@ TEST(DataLocation, BundledTranslationsNeverReplaceTheUsersFiles)
     const QString workspace = home.filePath(u"workspace"_s);
     // The user's own Deutsch.lng, and an Italiano.lng removed by the user is brought back.
     writeAll(workspace + u"/LANGUAGE/Deutsch.lng"_s, "STR15 = Meine Konfiguration\n");
+    // A sample the user has changed stays as it is.
+    writeAll(workspace + u"/MASTER/Example/LoRaWAN_SetAccess.xml"_s, "mine");
 
     const CliRun run = runCli(folder, {u"texts"_s, u"Deutsch"_s}, environmentWith(home.path(), workspace));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(u"STR15 = Meine Konfiguration\n"_s));
     EXPECT_EQ(readAll(workspace + u"/LANGUAGE/Deutsch.lng"_s), "STR15 = Meine Konfiguration\n");
     EXPECT_EQ(readAll(workspace + u"/LANGUAGE/Italiano.lng"_s), "\xEF\xBB\xBFSTR15 = Nuova configurazione\n");
+    EXPECT_EQ(readAll(workspace + u"/MASTER/Example/LoRaWAN_SetAccess.xml"_s), "mine");
+    EXPECT_FALSE(QFileInfo::exists(workspace + u"/MASTER/Example/ParGen.xml"_s));
 
     // English is the built-in table, listed without a file.
     const CliRun english = runCli(folder, {u"texts"_s, u"English"_s}, environmentWith(home.path(), workspace));

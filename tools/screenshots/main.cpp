@@ -1,6 +1,8 @@
 // Pictures of the windows for the README, with a sample configuration: `make screenshots` runs this
-// program under a virtual display (or the offscreen platform) and writes docs/<window>.png.
+// program under a virtual display (or the offscreen platform) and writes docs/<window>.png; it also
+// writes the same sample configuration to data/sample/Example, which ships with the program.
 //   ordalis-screenshots OUTPUT_FOLDER
+//   ordalis-screenshots --write-sample FOLDER
 
 #include "app/MainWindow.h"
 #include "base/Session.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,9 +81,22 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 2) {
-        std::fputs("Usage: ordalis-screenshots OUTPUT_FOLDER\n", stderr);
+    if (args.size() != 2 && !(args.size() == 3 && args[1] == u"--write-sample")) {
+        std::fputs("Usage: ordalis-screenshots OUTPUT_FOLDER\n"
+                   "       ordalis-screenshots --write-sample FOLDER   (the sample configuration the pictures show)\n",
+                   stderr);
         return 2;
+    }
+    if (args.size() == 3) {
+        const QString folder = args[2];
+        QDir().mkpath(folder);
+        const Configuration sample = Set_Files(QFileInfo(folder).fileName(), folder);
+        Communication_Parameters values;
+        values.LoRa_FPort = u"Variable"_s;
+        saveParGen(values, sample.parGenFile);
+        const bool written =
+            writeFile(sample.loRaWANRulesFile, LoRaWANRulesSample) && writeFile(sample.modbusRulesFile, ModbusRequestsSample);
+        return written ? 0 : 1;
     }
     const QString out = args[1];
     QDir().mkpath(out);
