@@ -1,5 +1,5 @@
 #include "ToolRunner.h"
-#include "base/Startup.h"
+#include "TestWorkspace.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,8 +24,7 @@ namespace {
 
 QByteArray readAll(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return TestWorkspace::readFile(path);
 }
 
 void writeAll(const QString &path, const QByteArray &bytes)
