@@ -13,7 +13,9 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QUndoStack>
 
 namespace ordalis {
 
@@ -107,6 +109,10 @@ void CsvButtons::importClick()
             return;
         }
         const bool append = table->ruleCount() > 0 && messages().confirm(texts.text(m_firstText + 4));
+        // One step of Undo, however many rows change.
+        QUndoStack *undo = m_window.undoStack();
+        undo->beginMacro(Btn_ImportCsv->text());
+        const auto endStep = qScopeGuard([undo] { undo->endMacro(); });
         const rulecsv::Placement placement = rulecsv::importCsv(*table, read, append);
         if (!placement.notFitted.isEmpty()) {
             QString text = texts.text(m_firstText + 6);

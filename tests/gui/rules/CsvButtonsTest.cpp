@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 using namespace ordalis;
 using namespace ordalis::test;
@@ -97,6 +98,18 @@ TEST_F(LoRaWANCsvButtons, ImportChangesTheGridOnly_UntilOK)
         EXPECT_EQ(recorder.entries.back().kind, c.lastKind);
         EXPECT_EQ(recorder.last(), c.lastText);
     }
+    // Each import is one step of Undo, the two-row replacement too. Shortcuts reach the active window only.
+    EXPECT_EQ(window.undoStack()->count(), 2);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto press = [&](QKeySequence::StandardKey key) {
+        const QKeyCombination combination = QKeySequence(key)[0];
+        QTest::keyClick(downlink, combination.key(), combination.keyboardModifiers());
+    };
+    press(QKeySequence::Undo);
+    EXPECT_EQ(downlink->ruleTable()->ruleCount(), 2);
+    press(QKeySequence::Redo);
+    EXPECT_EQ(downlink->ruleTable()->ruleCount(), 3);
     // The uplink table and the file stay as they were until OK.
     EXPECT_EQ(field(grid(u"ACG_LoRa_Uplink"_s), 0, LoRaWANRules::UpMnemonic), u"a, b"_s);
     EXPECT_EQ(readAll(workspace.configuration().loRaWANRulesFile), before);
