@@ -4,7 +4,6 @@
 
 #include "RuleWindowFixture.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -144,18 +143,4 @@ TEST(ModbusCsvButtons, FullTableNamesTheLinesLeftOut)
     EXPECT_EQ(recorder.entries[0].text,
               u"The table is full: the requests of the lines 514, 515 of the file were not imported."_s);
     EXPECT_EQ(window.ACG_Modbus_Read->ruleTable()->ruleCount(), ModbusRequests::Capacity);
-}
-
-// A picture of the rule window with the CSV buttons, for the documentation: written only when
-// ORDALIS_SCREENSHOT_DIR names the folder to write it to.
-TEST_F(LoRaWANCsvButtons, Picture)
-{
-    const QString folder = qEnvironmentVariable("ORDALIS_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        GTEST_SKIP() << "set ORDALIS_SCREENSHOT_DIR to write the picture";
-    }
-    ASSERT_TRUE(show());
-    QTest::qWait(200);
-    const QString path = QDir(folder).filePath(u"csv-buttons.png"_s);
-    EXPECT_TRUE(window.grab().save(path)) << path.toStdString();
 }
