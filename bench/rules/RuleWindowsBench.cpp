@@ -110,7 +110,7 @@ template <typename Window> bool showOnce(Window &window, int expectedRules)
 
 template <typename Window> void closeWindow(Window &window)
 {
-    window.reject();
+    window.done(QDialog::Rejected); // closes without the question about unsaved changes
     QCoreApplication::processEvents();
 }
 
