@@ -152,25 +152,28 @@ void DataMapWindow::showTables(const RuleTable *read, const RuleTable *write, co
                                const RuleTable *downlink)
 {
     runGuarded([&] {
-        for (const RuleTable *table : m_tables) {
+        for (const RuleTable *&table : m_tables) {
             if (table) {
                 disconnect(table, nullptr, this, nullptr);
             }
+            table = nullptr;
         }
         const Configuration &configuration = m_session.configuration();
         if (!read || !write) {
-            m_fileRequests = std::make_unique<ModbusRequests>();
-            m_fileRequests->open();
+            auto requests = std::make_unique<ModbusRequests>();
+            requests->open();
             if (configuration.isActive()) {
-                (void)m_fileRequests->load(configuration.modbusRulesFile);
+                (void)requests->load(configuration.modbusRulesFile);
             }
+            m_fileRequests = std::move(requests);
         }
         if (!uplink || !downlink) {
-            m_fileRules = std::make_unique<LoRaWANRules>();
+            auto rules = std::make_unique<LoRaWANRules>();
             if (configuration.isActive()) {
-                m_fileRules->open(LoRaWANRules::readContext(configuration.parGenFile));
-                (void)m_fileRules->load(configuration.loRaWANRulesFile);
+                rules->open(LoRaWANRules::readContext(configuration.parGenFile));
+                (void)rules->load(configuration.loRaWANRulesFile);
             }
+            m_fileRules = std::move(rules);
         }
         m_tables[0] = read ? read : &m_fileRequests->readTable();
         m_tables[1] = write ? write : &m_fileRequests->writeTable();

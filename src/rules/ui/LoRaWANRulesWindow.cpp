@@ -59,6 +59,8 @@ void LoRaWANRulesWindow::showDataMap()
     commitEdits();
     if (!m_dataMap) {
         m_dataMap = new DataMapWindow(m_session, this);
+        // The map shows this window's tables only while it is open.
+        connect(this, &QDialog::finished, m_dataMap, &QWidget::close);
         // A finding of this window's tables selects its row.
         connect(m_dataMap, &DataMapWindow::rowChosen, this, [this](const MapRow &row) {
             const int page = row.table == MapTable::Uplink ? 0 : row.table == MapTable::Downlink ? 1 : -1;
