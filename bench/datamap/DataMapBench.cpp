@@ -1,10 +1,12 @@
 // The data map with full tables (512 read and 512 write requests, 256 uplink and 256 downlink rules)
-// and with empty ones: building the map from the tables, and building it and painting the view as
-// the window does after a change. The goal is a full configuration painted in under 50 ms.
+// and with empty ones: building the map from the tables, building it and painting the view, and the
+// whole refresh of the window after a change. The goal is a full configuration painted in under 50 ms.
 
+#include "base/Session.h"
 #include "base/Texts.h"
 #include "datamap/DataMap.h"
 #include "datamap/ui/DataMapView.h"
+#include "datamap/ui/DataMapWindow.h"
 #include "rules/LoRaWANRules.h"
 #include "rules/ModbusRequests.h"
 
@@ -87,8 +89,27 @@ void BM_ComputeAndPaint(benchmark::State &state)
     }
 }
 
+// What the window does after a change of a table: the map built again, the findings listed anew
+// (1536 of them with the full tables) and the view painted.
+void BM_WindowRefresh(benchmark::State &state)
+{
+    const Tables tables(state.range(0) != 0);
+    Session session;
+    DataMapWindow window(session);
+    window.showTables(&tables.requests.readTable(), &tables.requests.writeTable(), &tables.rules.uplink(),
+                      &tables.rules.downlink());
+    QImage image(window.W_DataMap->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        window.refresh();
+        window.W_DataMap->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    window.close();
+}
+
 } // namespace
 
+BENCHMARK(BM_WindowRefresh)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compute)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComputeAndPaint)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
