@@ -46,8 +46,8 @@ enum class TableKind
 // What reading a CSV file gave.
 struct CsvRead
 {
-    int malformedLine = 0; // the line (from 1) of the first malformed record; 0 when all are well-formed
-    QString reason;        // what is wrong with that line, in English, for the command-line tool
+    int malformedLine = 0;     // the line (from 1) of the first malformed record; 0 when all are well-formed
+    QString reason;            // what is wrong with that line, in English, for the command-line tool
     QVector<QStringList> rows; // the records, each with one text per data column of the table
     QVector<int> lines;        // the line on which each record starts
 };
@@ -63,9 +63,9 @@ struct CsvRead
 // Where the records of an import go.
 struct Placement
 {
-    int firstRow = 0;          // the table row of the first record
-    int imported = 0;          // records that fit in the table
-    QVector<int> notFitted;    // the lines of the records beyond the table's capacity
+    int firstRow = 0;       // the table row of the first record
+    int imported = 0;       // records that fit in the table
+    QVector<int> notFitted; // the lines of the records beyond the table's capacity
 };
 
 // Where the records of `read` go in `table`: from row 0 when replacing, after the last rule when

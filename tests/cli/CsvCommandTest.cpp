@@ -24,13 +24,31 @@ void writeAwkwardRules(const ConfigFolder &config)
 {
     config.writeParGen({{"LoRa_FPort", u"Fixed"_s}, {"LoRa_Payload_Size", u"51"_s}});
     const std::vector<std::vector<Pair>> uplink = {
-        {{"Enable", u"N"_s}, {"StartByte", u" 7 "_s}, {"NumByte", u"4"_s}, {"OnChange", u"Y"_s}, {"OnCMD", u""_s},
-         {"OnTimer", u"N"_s}, {"Time", u"900"_s}, {"FPort", u"12"_s}, {"Mnemonic", u"tank \"A\", level; °C"_s}},
-        {{"Enable", u"Y"_s}, {"StartByte", u"20"_s}, {"NumByte", u"2"_s}, {"OnChange", u"N"_s}, {"OnCMD", u"Y"_s},
-         {"OnTimer", u"N"_s}, {"Time", u""_s}, {"FPort", u""_s}, {"Mnemonic", u"two\nlines"_s}},
+        {{"Enable", u"N"_s},
+         {"StartByte", u" 7 "_s},
+         {"NumByte", u"4"_s},
+         {"OnChange", u"Y"_s},
+         {"OnCMD", u""_s},
+         {"OnTimer", u"N"_s},
+         {"Time", u"900"_s},
+         {"FPort", u"12"_s},
+         {"Mnemonic", u"tank \"A\", level; °C"_s}},
+        {{"Enable", u"Y"_s},
+         {"StartByte", u"20"_s},
+         {"NumByte", u"2"_s},
+         {"OnChange", u"N"_s},
+         {"OnCMD", u"Y"_s},
+         {"OnTimer", u"N"_s},
+         {"Time", u""_s},
+         {"FPort", u""_s},
+         {"Mnemonic", u"two\nlines"_s}},
     };
     const std::vector<std::vector<Pair>> downlink = {
-        {{"Enable", u"Y"_s}, {"StartByte", u"0"_s}, {"NumByte", u"8"_s}, {"FPort", u"3"_s}, {"Mnemonic", u"Ventil, Öffnung"_s}},
+        {{"Enable", u"Y"_s},
+         {"StartByte", u"0"_s},
+         {"NumByte", u"8"_s},
+         {"FPort", u"3"_s},
+         {"Mnemonic", u"Ventil, Öffnung"_s}},
     };
     config.writeLoRaRules(uplink, downlink);
     config.writeModbusRules({readRow({{"Mnemonic", u"pump, \"main\""_s}}), readRow({{"Slave_ID", u"4"_s}})},
@@ -83,20 +101,34 @@ TEST(CsvCommandTest, Import_Outcomes)
         QByteArray csv;
         bool append;
         int exitCode;
-        const char *err;             // part of standard error; "" for none expected
-        QStringList slaveIds;        // the Slave IDs of the read requests afterwards
-        const char *firstMnemonic;   // of the first request afterwards
+        const char *err;           // part of standard error; "" for none expected
+        QStringList slaveIds;      // the Slave IDs of the read requests afterwards
+        const char *firstMnemonic; // of the first request afterwards
     } cases[] = {
         {"spreadsheet file: semicolons, quotes, reordered columns, appended",
          "Mnemonic [Mnemonic];Position [Position];Slave ID [Slave_ID];NPoint [NPoint];Type [Type];Address [Address];"
          "Poll Time [PollTime];Max Error [MaxError]\r\n"
          "\"flow; \"\"B\"\"\";40;9;1;Input Register;7;250;0\r\n",
-         true, 0, "", {u"1"_s, u"4"_s, u"9"_s}, "pump, \"main\""},
-        {"replacing", "Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position,Bit,Mnemonic\n5,Coil Status,1,8,100,0,3,0,x\n",
-         false, 0, "", {u"5"_s}, "x"},
+         true,
+         0,
+         "",
+         {u"1"_s, u"4"_s, u"9"_s},
+         "pump, \"main\""},
+        {"replacing",
+         "Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position,Bit,Mnemonic\n5,Coil Status,1,8,100,0,3,0,x\n",
+         false,
+         0,
+         "",
+         {u"5"_s},
+         "x"},
         {"malformed line", "Slave_ID,Mnemonic\n5,a\n6,\"b\n", false, 1, "line 3", {u"1"_s, u"4"_s}, "pump, \"main\""},
-        {"the save check fails", "Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position\n300,Coil Status,1,8,100,0,3\n",
-         true, 1, "nothing written", {u"1"_s, u"4"_s}, "pump, \"main\""},
+        {"the save check fails",
+         "Slave_ID,Type,Address,NPoint,PollTime,MaxError,Position\n300,Coil Status,1,8,100,0,3\n",
+         true,
+         1,
+         "nothing written",
+         {u"1"_s, u"4"_s},
+         "pump, \"main\""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -62,8 +62,8 @@ struct Tables
 
 // Texts that spreadsheets and CSV quoting get wrong.
 const QStringList kAwkward = {
-    u"a, b"_s, u"say \"hi\""_s, u"two\r\nlines"_s, u"one\nbreak"_s, u"Überdruck °C ½ 東京"_s, u" 7 "_s, u"a;b"_s,
-    u"\""_s, u""_s, u"x"_s,
+    u"a, b"_s, u"say \"hi\""_s, u"two\r\nlines"_s, u"one\nbreak"_s, u"Überdruck °C ½ 東京"_s,
+    u" 7 "_s,  u"a;b"_s,        u"\""_s,           u""_s,           u"x"_s,
 };
 
 // Fills the first `rules` rows: the key column a number, every other field a text from kAwkward.
@@ -77,8 +77,8 @@ void fill(RuleTable &table, int rules)
     }
 }
 
-const rulecsv::TableKind kKinds[] = {rulecsv::TableKind::Uplink, rulecsv::TableKind::Downlink,
-                                     rulecsv::TableKind::Read, rulecsv::TableKind::Write};
+const rulecsv::TableKind kKinds[] = {rulecsv::TableKind::Uplink, rulecsv::TableKind::Downlink, rulecsv::TableKind::Read,
+                                     rulecsv::TableKind::Write};
 
 } // namespace
 
@@ -158,8 +158,8 @@ TEST(RuleCsvTest, Import_SpreadsheetShapedFiles)
         ASSERT_EQ(read.malformedLine, 0) << read.reason.toStdString();
         rulecsv::importCsv(table, read, false);
         EXPECT_EQ(table.ruleCount(), c.count);
-        EXPECT_EQ((QStringList{table.field(0, R::ReadEnable), table.field(0, R::ReadSlaveID), table.field(0, R::ReadType),
-                               table.field(0, R::ReadMnemonic)}),
+        EXPECT_EQ((QStringList{table.field(0, R::ReadEnable), table.field(0, R::ReadSlaveID),
+                               table.field(0, R::ReadType), table.field(0, R::ReadMnemonic)}),
                   c.first);
         EXPECT_EQ(table.field(0, R::ReadAddress), u""_s);
     }

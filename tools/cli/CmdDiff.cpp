@@ -30,7 +30,8 @@ int cmdDiff(const QStringList &args)
     }
     const QString dir = line.positional().first();
     if (!QFileInfo(dir).isDir()) {
-        return line.fail(cli::Usage, u"The configuration folder %1 does not exist."_s.arg(QDir::toNativeSeparators(dir)));
+        return line.fail(cli::Usage,
+                         u"The configuration folder %1 does not exist."_s.arg(QDir::toNativeSeparators(dir)));
     }
     UpdateChanges changes;
     try {

@@ -34,7 +34,8 @@ int cmdExport(const QStringList &args)
     }
     const QString dir = line.positional().first();
     if (!QFileInfo(dir).isDir()) {
-        return line.fail(cli::Usage, u"The configuration folder %1 does not exist."_s.arg(QDir::toNativeSeparators(dir)));
+        return line.fail(cli::Usage,
+                         u"The configuration folder %1 does not exist."_s.arg(QDir::toNativeSeparators(dir)));
     }
     try {
         cli::CsvTables tables(dir, *kind);

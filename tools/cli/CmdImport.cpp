@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-
 using namespace Qt::StringLiterals;
 using namespace ordalis;
 
@@ -37,7 +36,8 @@ int cmdImport(const QStringList &args)
     const QString dir = line.positional().at(0);
     const QString csvPath = line.positional().at(1);
     if (!QFileInfo(dir).isDir()) {
-        return line.fail(cli::Usage, u"The configuration folder %1 does not exist."_s.arg(QDir::toNativeSeparators(dir)));
+        return line.fail(cli::Usage,
+                         u"The configuration folder %1 does not exist."_s.arg(QDir::toNativeSeparators(dir)));
     }
     try {
         cli::CsvTables tables(dir, *kind);
@@ -52,9 +52,9 @@ int cmdImport(const QStringList &args)
         }
         const rulecsv::CsvRead read = rulecsv::readCsv(*data, tables.table(), rulecsv::attributesOf(*kind));
         if (read.malformedLine > 0) {
-            return line.fail(cli::Failed, u"%1, line %2: %3; nothing imported"_s.arg(
-                                              QDir::toNativeSeparators(csvPath), QString::number(read.malformedLine),
-                                              read.reason));
+            return line.fail(cli::Failed,
+                             u"%1, line %2: %3; nothing imported"_s.arg(
+                                 QDir::toNativeSeparators(csvPath), QString::number(read.malformedLine), read.reason));
         }
         const bool append = line.isSet(u"append"_s);
         const rulecsv::Placement placement = rulecsv::importCsv(tables.table(), read, append);

@@ -25,13 +25,15 @@ class LoRaWANCsvButtons : public RuleWindowFixture<LoRaWANRulesWindow>
 public:
     LoRaWANCsvButtons()
     {
-        workspace.writeFile(workspace.configuration().parGenFile,
-                            "<Par_Gen><LoRa_FPort>Fixed</LoRa_FPort><LoRa_Payload_Size>51</LoRa_Payload_Size></Par_Gen>");
-        workspace.writeFile(workspace.configuration().loRaWANRulesFile,
-                            "<LoRaWAN_Set_Access>" +
-                                xmlList("LoRaWAN_Uplink", {R"(Enable="Y" StartByte="0" NumByte="2" OnChange="N" )"
-                                                           R"(OnCMD="N" OnTimer="N" Time="" FPort="12" Mnemonic="a, b")"}) +
-                                xmlList("LoRaWAN_Downlink", {}) + "</LoRaWAN_Set_Access>");
+        workspace.writeFile(
+            workspace.configuration().parGenFile,
+            "<Par_Gen><LoRa_FPort>Fixed</LoRa_FPort><LoRa_Payload_Size>51</LoRa_Payload_Size></Par_Gen>");
+        workspace.writeFile(
+            workspace.configuration().loRaWANRulesFile,
+            "<LoRaWAN_Set_Access>" +
+                xmlList("LoRaWAN_Uplink", {R"(Enable="Y" StartByte="0" NumByte="2" OnChange="N" )"
+                                           R"(OnCMD="N" OnTimer="N" Time="" FPort="12" Mnemonic="a, b")"}) +
+                xmlList("LoRaWAN_Downlink", {}) + "</LoRaWAN_Set_Access>");
         buttons = window.findChild<CsvButtons *>();
         buttons->chooseFile = [this](bool) { return csvPath; };
         csvPath = dir.filePath(u"rules.csv"_s);
@@ -70,11 +72,23 @@ TEST_F(LoRaWANCsvButtons, ImportChangesTheGridOnly_UntilOK)
         MessageKind lastKind;
         QString lastText;
     } cases[] = {
-        {"replacing", "StartByte;NumByte\n5;1\n6;1\n", {}, {u"5"_s, u"6"_s}, MessageKind::Information,
+        {"replacing",
+         "StartByte;NumByte\n5;1\n6;1\n",
+         {},
+         {u"5"_s, u"6"_s},
+         MessageKind::Information,
          u"2 rules imported. OK checks and saves them."_s},
-        {"appending", "StartByte,NumByte\n7,1\n", {true}, {u"5"_s, u"6"_s, u"7"_s}, MessageKind::Information,
+        {"appending",
+         "StartByte,NumByte\n7,1\n",
+         {true},
+         {u"5"_s, u"6"_s, u"7"_s},
+         MessageKind::Information,
          u"1 rules imported. OK checks and saves them."_s},
-        {"malformed", "StartByte,NumByte\n8,1\n9,\"1\n", {}, {u"5"_s, u"6"_s, u"7"_s}, MessageKind::Error,
+        {"malformed",
+         "StartByte,NumByte\n8,1\n9,\"1\n",
+         {},
+         {u"5"_s, u"6"_s, u"7"_s},
+         MessageKind::Error,
          u"The file cannot be imported: line 3 is not a well-formed CSV line. Nothing was imported."_s},
     };
     selectPage(u"PC_LoRa"_s, 1);

@@ -29,7 +29,8 @@ const QByteArray kKey = "2B7E151628AED2A6ABF7158809CF4F3C";
 QByteArray parGen(const QByteArray &lastOctet, const QByteArray &key)
 {
     return "<Par_Gen><Ethernet_IP1>192</Ethernet_IP1><Ethernet_IP2>168</Ethernet_IP2><Ethernet_IP3>2</Ethernet_IP3>"
-           "<Ethernet_IP4>" + lastOctet + "</Ethernet_IP4><LoRa_Network_Session_Key>" + key +
+           "<Ethernet_IP4>" +
+           lastOctet + "</Ethernet_IP4><LoRa_Network_Session_Key>" + key +
            "</LoRa_Network_Session_Key><LoRa_Payload_Size>51</LoRa_Payload_Size></Par_Gen>";
 }
 
