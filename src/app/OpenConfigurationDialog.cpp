@@ -47,6 +47,11 @@ OpenConfigurationDialog::OpenConfigurationDialog(Session &session, QWidget *pare
             selectConfiguration(item);
         }
     });
+    // A double-click chooses the configuration and confirms at once, as OK does.
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        selectConfiguration(item);
+        Btn_OK->click();
+    });
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
