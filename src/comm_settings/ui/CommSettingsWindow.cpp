@@ -252,6 +252,11 @@ void CommSettingsWindow::buildLoRa()
     L_LoRa_Payload_Size = addLabel(body, u"L_LoRa_Payload_Size"_s, 6);
     E_LoRa_Payload_Size = addEdit(body, u"E_LoRa_Payload_Size"_s, 6);
     E_LoRa_Payload_Size->setReadOnly(true);
+    // Computed, never typed: drawn on the window's colour like a label, and Tab passes it by.
+    QPalette readOnly = E_LoRa_Payload_Size->palette();
+    readOnly.setColor(QPalette::Base, readOnly.color(QPalette::Window));
+    E_LoRa_Payload_Size->setPalette(readOnly);
+    E_LoRa_Payload_Size->setFocusPolicy(Qt::NoFocus);
     E_LoRa_Payload_Size->setMaxLength(Communication_Parameters::KeyLength);
     L_LoRa_JoinEUI = addLabel(body, u"L_LoRa_JoinEUI"_s, 7);
     E_LoRa_JoinEUI = addEdit(body, u"E_LoRa_JoinEUI"_s, 7);
@@ -543,8 +548,8 @@ void CommSettingsWindow::reject()
     bool discard = true;
     runGuarded([this, &discard] {
         // Changed means: OK would write another file than the window was opened with.
-        discard = !isVisible() || parGenBytes(values()) == m_opened ||
-                  messages().confirm(m_session.texts.text(DiscardText));
+        discard =
+            !isVisible() || parGenBytes(values()) == m_opened || messages().confirm(m_session.texts.text(DiscardText));
     });
     if (discard) {
         FrameWindow::reject();

@@ -1,5 +1,5 @@
-// The hexadecimal fields of the settings window hold hexadecimal digits whichever way the text
-// comes in: typed, pasted or dropped.
+// The LoRaWAN fields of the settings window: the hexadecimal ones hold hexadecimal digits whichever
+// way the text comes in (typed, pasted or dropped), the computed payload size looks read-only.
 #include "comm_settings/ui/CommSettingsWindow.h"
 
 #include "FindControl.h"
@@ -89,6 +89,26 @@ TEST(HexFieldLoading, KeyOfAHandEditedFileIsShownAsTheFileHoldsIt)
     ASSERT_TRUE(window.isVisible());
     // Letters are shown in upper case, as always; nothing is left out.
     EXPECT_EQ(test::findControl<QLineEdit>(&window, u"E_LoRa_JoinEUI"_s)->text(), u"ZZ-HELLO.QQ"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PayloadSizeField, LooksReadOnly_TabPassesIt)
+{
+    test::TestWorkspace workspace;
+    workspace.openProject(u"Plant"_s);
+    MessageRecorder recorder;
+    CommSettingsWindow window(workspace.session());
+    window.showStep();
+    ASSERT_TRUE(window.isVisible());
+    auto *payload = test::findControl<QLineEdit>(&window, u"E_LoRa_Payload_Size"_s);
+    auto *joinEui = test::findControl<QLineEdit>(&window, u"E_LoRa_JoinEUI"_s);
+    EXPECT_TRUE(payload->isReadOnly());
+    EXPECT_EQ(payload->palette().color(QPalette::Base), payload->palette().color(QPalette::Window));
+    EXPECT_NE(payload->palette().color(QPalette::Base), joinEui->palette().color(QPalette::Base));
+    EXPECT_EQ(payload->focusPolicy(), Qt::NoFocus);
 }
 
 } // namespace
