@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,7 +101,17 @@ protected:
                 child<QLineEdit>(u"E_IP3"_s)->text(), child<QLineEdit>(u"E_IP4"_s)->text()};
     }
 
-    void clickUpdate() const { QTest::mouseClick(child<QPushButton>(u"Btn_Update"_s), Qt::LeftButton); }
+    // Clicks the update button and lets events run until the run it starts has ended (the bound
+    // is far beyond any run here; it only keeps a broken run from hanging the suite).
+    void clickUpdate() const
+    {
+        QTest::mouseClick(child<QPushButton>(u"Btn_Update"_s), Qt::LeftButton);
+        const QDeadlineTimer bound(120000);
+        while (boot->busy() && !bound.hasExpired()) {
+            QTest::qWait(5);
+        }
+        EXPECT_FALSE(boot->busy()) << "the run did not end";
+    }
 
     [[nodiscard]] QString jobPath() const { return QDir(ws.dir()).filePath(u"Divorovu_Rozara.xml"_s); }
 
