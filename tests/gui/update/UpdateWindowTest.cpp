@@ -497,6 +497,44 @@ TEST_F(BootWindow, ProgressCountsTheSecondsWhileTheUpdaterRuns)
     }
 }
 
+// The window goes while the updater runs: the wait ends with it, and the updater is not stopped.
+TEST_F(BootWindow, WindowClosedWhileTheUpdaterRunsLeavesItRunning)
+{
+    const QString go = QDir(ws.dir()).filePath(u"go"_s);
+    const QString ended = QDir(ws.dir()).filePath(u"updater-ended"_s);
+    // It gives up by itself after half a minute, so that a failing test leaves nothing running.
+    writeFakeUpdater(ws, "i=0; while [ ! -e '" + go.toLocal8Bit() +
+                             "' ] && [ $i -lt 1500 ]; do sleep 0.02; i=$((i+1)); done\ntouch '" + ended.toLocal8Bit() +
+                             "'\n");
+    echo.thereafter = Reply;
+    boot->showStep();
+    bool closed = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == u"F_Updater_Progress" && widget->isVisible()) {
+                watcher.stop();
+                boot.reset();
+                closed = true;
+                QFile(go).open(QIODevice::WriteOnly);
+                return;
+            }
+        }
+    });
+    watcher.start(0);
+    QTest::mouseClick(child<QPushButton>(u"Btn_Update"_s), Qt::LeftButton);
+    const QDeadlineTimer bound(60000);
+    while (!QFileInfo::exists(ended) && !bound.hasExpired()) {
+        QTest::qWait(5);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(QFileInfo::exists(ended)) << "the updater was stopped";
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.last().toStdString();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(widget->objectName() == u"F_Updater_Progress" && widget->isVisible());
+    }
+}
+
 // How the updater's run ended, as the window tells it: a failure in one message with the last
 // lines of the log this run wrote, a zero exit status as a short confirmation in the status line.
 struct UpdaterResultCase
