@@ -6,7 +6,6 @@
 #include "base/Maker.h"
 #include "base/ProductVersion.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -139,30 +138,6 @@ void VersionRequest::replyFinished()
         }
     }
     Q_EMIT finished(answer);
-}
-
-QString Request_Version()
-{
-    VersionRequest request;
-    QEventLoop loop;
-    QString answer;
-    bool done = false;
-    QObject::connect(&request, &VersionRequest::finished, &loop, [&](const QString &received) {
-        answer = received;
-        done = true;
-        loop.quit();
-    });
-    request.start();
-    if (!done) {
-        // The answer arrives through the event loop; the user's clicks and keys wait until it has.
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    return answer;
-}
-
-bool Check_Version()
-{
-    return Is_Newer_Version(Request_Version());
 }
 
 } // namespace ordalis

@@ -66,11 +66,4 @@ private:
     QNetworkReply *m_reply = nullptr;
 };
 
-// Asks the version service and waits for its answer; the user's input waits meanwhile. Empty when
-// the request failed.
-[[nodiscard]] QString Request_Version();
-
-// Asks the version service whether a newer version of this program exists, and waits for the answer.
-[[nodiscard]] bool Check_Version();
-
 } // namespace ordalis

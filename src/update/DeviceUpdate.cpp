@@ -6,6 +6,8 @@
 #include "update/PingTest.h"
 #include "update/UpdaterJob.h"
 
+#include <QTimer>
+
 namespace ordalis {
 
 EchoVerdict echoVerdict(bool answered, const PingTest &test)
@@ -44,7 +46,10 @@ DeviceUpdate::DeviceUpdate(Configuration configuration, WorkspaceFolders folders
 {
 }
 
-DeviceUpdate::~DeviceUpdate() = default;
+DeviceUpdate::~DeviceUpdate()
+{
+    stop();
+}
 
 PayloadCheck DeviceUpdate::checkPayload()
 {
@@ -57,12 +62,6 @@ void DeviceUpdate::saveImages()
 {
     const Configuration &c = m_configuration;
     Save_Banks(Compile_Banks(c.parGenFile, c.loRaWANRulesFile, c.modbusRulesFile), c.folder);
-}
-
-EchoVerdict DeviceUpdate::testEcho(PingTest &test, const QString &target)
-{
-    const bool answered = test.Send_Ping(target);
-    return echoVerdict(answered, test);
 }
 
 void DeviceUpdate::writeJob(const Settings &settings) const
@@ -80,27 +79,94 @@ QString DeviceUpdate::imageFolder() const
     return bankFolderPath(m_configuration.folder);
 }
 
-LaunchOutcome DeviceUpdate::runUpdater(int limitMs, const std::function<void(std::int64_t elapsedMs)> &poll)
+void DeviceUpdate::startEchoTest(PingTest &test, const QString &target)
 {
-    bool told = false;
-    const auto tellStarted = [this, &told] {
-        if (!told) {
-            told = true;
-            Q_EMIT updaterStarted(imageFolder());
-        }
-    };
-    const LaunchOutcome outcome =
-        Start_Program(updaterProgram(), QString(), false, limitMs, [&](std::int64_t elapsedMs) {
-            tellStarted();
-            if (poll) {
-                poll(elapsedMs);
-            }
-        });
-    // A run that ended before the first look was started too.
-    if (outcome.result != LaunchResult::NotStarted) {
-        tellStarted();
+    m_echoTest = &test;
+    test.begin(target);
+    if (!m_echoTimer) {
+        m_echoTimer = new QTimer(this);
+        // Each slice waits at most 10 ms for a reply, then events are handled again.
+        m_echoTimer->setInterval(0);
+        connect(m_echoTimer, &QTimer::timeout, this, &DeviceUpdate::echoStep);
     }
-    return outcome;
+    m_echoTimer->start();
+}
+
+void DeviceUpdate::echoStep()
+{
+    PingTest *test = m_echoTest;
+    if (!test) {
+        m_echoTimer->stop();
+        return;
+    }
+    const bool ended = test->step();
+    // A slot run by the echo client meanwhile may have stopped the test.
+    if (!ended || m_echoTest != test) {
+        return;
+    }
+    m_echoTimer->stop();
+    m_echoTest = nullptr;
+    Q_EMIT echoTested(echoVerdict(test->answered(), *test));
+}
+
+void DeviceUpdate::startUpdater(int limitMs)
+{
+    m_updater = std::make_unique<ProgramRun>();
+    if (!m_updater->start(updaterProgram(), QString(), false)) {
+        const LaunchOutcome outcome = m_updater->outcome();
+        m_updater.reset();
+        Q_EMIT updaterEnded(outcome);
+        return;
+    }
+    m_updaterLimitMs = limitMs;
+    m_updaterClock.start();
+    if (!m_updaterTimer) {
+        m_updaterTimer = new QTimer(this);
+        m_updaterTimer->setInterval(UpdaterPollMs);
+        connect(m_updaterTimer, &QTimer::timeout, this, &DeviceUpdate::updaterStep);
+    }
+    m_updaterTimer->start();
+    Q_EMIT updaterStarted(imageFolder());
+}
+
+void DeviceUpdate::updaterStep()
+{
+    if (!m_updater) {
+        m_updaterTimer->stop();
+        return;
+    }
+    if (!m_updater->poll()) {
+        if (m_updaterClock.elapsed() < m_updaterLimitMs) {
+            Q_EMIT updaterWaiting(m_updaterClock.elapsed());
+            return;
+        }
+        m_updater->giveUp();
+    }
+    m_updaterTimer->stop();
+    const LaunchOutcome outcome = m_updater->outcome();
+    m_updater.reset();
+    Q_EMIT updaterEnded(outcome);
+}
+
+void DeviceUpdate::stop()
+{
+    if (m_echoTest) {
+        m_echoTest->abort();
+        m_echoTest = nullptr;
+    }
+    if (m_echoTimer) {
+        m_echoTimer->stop();
+    }
+    if (m_updaterTimer) {
+        m_updaterTimer->stop();
+    }
+    // Destroying the run lets the updater go on and collects its end in the background.
+    m_updater.reset();
+}
+
+bool DeviceUpdate::waiting() const
+{
+    return m_echoTest != nullptr || m_updater != nullptr;
 }
 
 } // namespace ordalis

@@ -20,69 +20,101 @@ void PingTest::PingReply(int bytesReceived)
 
 bool PingTest::Send_Ping(const QString &target)
 {
+    begin(target);
+    while (!step()) {
+        if (idle && !idle()) {
+            abort();
+            return false;
+        }
+    }
+    return answered();
+}
+
+void PingTest::begin(const QString &target)
+{
     ping_res = 0;
     failure = PingFailure::None;
     echoesSent = 0;
     goodReplies = 0;
-    const std::int64_t t0 = clock();
-
+    m_t0 = clock();
+    m_state = State::Send;
     const std::optional<std::uint32_t> address = m_resolver.resolve(target);
     if (!address) {
-        failure = PingFailure::Unresolvable;
-        return false;
+        finish(PingFailure::Unresolvable);
+        return;
     }
+    m_address = *address;
     // The request carries the target text as its data.
-    const QByteArray data = target.toUtf8();
-    for (;;) {
-        const std::int64_t t1 = clock();
-        switch (m_echo.send(*address, data)) {
-        case EchoError::None:
-            break;
-        case EchoError::NoPermission:
-            failure = PingFailure::NoPermission;
-            return false;
-        case EchoError::CannotSend:
-            failure = PingFailure::CannotSend;
-            return false;
-        }
-        ++echoesSent;
+    m_data = target.toUtf8();
+}
 
-        // ping_res is not reset between echoes: this echo's own reply or time-out decides it.
-        bool replied = false;
-        for (;;) {
+void PingTest::abort()
+{
+    if (m_state != State::Done) {
+        finish(PingFailure::Aborted);
+    }
+}
+
+bool PingTest::finish(PingFailure why)
+{
+    failure = why;
+    m_state = State::Done;
+    return true;
+}
+
+bool PingTest::step()
+{
+    for (;;) {
+        switch (m_state) {
+        case State::Done:
+            return true;
+        case State::Send:
+            m_t1 = clock();
+            switch (m_echo.send(m_address, m_data)) {
+            case EchoError::None:
+                break;
+            case EchoError::NoPermission:
+                return finish(PingFailure::NoPermission);
+            case EchoError::CannotSend:
+                return finish(PingFailure::CannotSend);
+            }
+            ++echoesSent;
+            // ping_res is not reset between echoes: this echo's own reply or time-out decides it.
+            m_waited = false;
+            m_state = State::Reply;
+            continue;
+        case State::Reply:
+            if (m_waited && clock() - m_t1 > EchoWaitMs) {
+                PingReply(0);
+                break; // this echo has ended
+            }
+            m_waited = true;
             if (const std::optional<int> bytes = m_echo.waitReply(StepMs)) {
                 PingReply(*bytes);
-                replied = true;
-                break;
-            }
-            if (idle && !idle()) {
-                failure = PingFailure::Aborted;
-                return false;
-            }
-            if (clock() - t1 > EchoWaitMs) {
-                break;
-            }
-        }
-        if (!replied) {
-            PingReply(0);
-        } else if (ping_res == 2) {
-            // An empty reply came early: keep to one echo per 400 ms rather than flood the device.
-            while (clock() - t1 <= EchoWaitMs) {
-                (void)m_echo.waitReply(StepMs);
-                if (idle && !idle()) {
-                    failure = PingFailure::Aborted;
-                    return false;
+                if (ping_res == 2) {
+                    // An empty reply came early: keep to one echo per 400 ms rather than flood the device.
+                    m_state = State::Pace;
+                    continue;
                 }
+                break; // this echo has ended
             }
+            return false;
+        case State::Pace:
+            if (clock() - m_t1 > EchoWaitMs) {
+                break; // this echo has ended
+            }
+            (void)m_echo.waitReply(StepMs);
+            return false;
         }
+        // The echo has ended: count its reply and send the next one while the test goes on.
         if (ping_res == 1) {
             ++goodReplies;
         }
-        if (goodReplies >= RepliesWanted || clock() - t0 > TestLimitMs) {
-            break;
+        if (goodReplies >= RepliesWanted || clock() - m_t0 > TestLimitMs) {
+            return finish(PingFailure::None);
         }
+        m_state = State::Send;
     }
-    return ping_res == 1;
 }
 
 } // namespace ordalis

@@ -2,6 +2,7 @@
 
 #include "update/EchoClient.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -33,11 +34,27 @@ public:
 
     // A millisecond tick counter; by default a monotonic clock.
     std::function<std::int64_t()> clock;
-    // Called between the 10-ms waits for a reply; returning false stops the test.
+    // Called between the 10-ms waits for a reply of Send_Ping; returning false stops the test.
     std::function<bool()> idle;
 
-    // Runs the test against `target`: true when the last echo was answered.
+    // Runs the test against `target` to its end: true when the last echo was answered.
     [[nodiscard]] bool Send_Ping(const QString &target);
+
+    // Begins a test against `target` that step() carries on; the target is resolved here.
+    void begin(const QString &target);
+
+    // Carries the test on by one slice: sends the next echo when one is due and waits at most
+    // 10 ms for its reply. True when the test has ended.
+    [[nodiscard]] bool step();
+
+    // Stops a test that has not ended: its failure becomes Aborted.
+    void abort();
+
+    // True when the ended test's last echo was answered.
+    [[nodiscard]] bool answered() const
+    {
+        return m_state == State::Done && ping_res == 1 && failure == PingFailure::None;
+    }
 
     // The reply event of one echo: `bytesReceived` 0 means no reply.
     void PingReply(int bytesReceived);
@@ -51,8 +68,24 @@ public:
     int goodReplies = 0;
 
 private:
+    enum class State
+    {
+        Send,  // the next echo is due
+        Reply, // waiting for the reply of the echo sent
+        Pace,  // an empty reply came early: waiting out the rest of the echo's 400 ms
+        Done,
+    };
+
+    bool finish(PingFailure why);
+
     EchoClient &m_echo;
     NameResolver &m_resolver;
+    State m_state = State::Done;
+    std::uint32_t m_address = 0;
+    QByteArray m_data;
+    std::int64_t m_t0 = 0;
+    std::int64_t m_t1 = 0;
+    bool m_waited = false;
 };
 
 } // namespace ordalis

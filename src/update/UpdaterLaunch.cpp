@@ -91,18 +91,51 @@ QStringList LogMark::linesWritten(int count) const
     return kept;
 }
 
+ProgramRun::~ProgramRun()
+{
+    if (m_running) {
+        release();
+    }
+}
+
 LaunchOutcome Start_Program(const QString &program, const QString &arguments, bool hidden, int limitMs,
                             const std::function<void(std::int64_t)> &poll)
 {
-    LaunchOutcome outcome;
+    ProgramRun run;
+    if (!run.start(program, arguments, hidden)) {
+        return run.outcome();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (!run.poll()) {
+        if (timer.elapsed() >= limitMs) {
+            run.giveUp();
+            break;
+        }
+        if (poll) {
+            poll(timer.elapsed());
+        }
+#ifdef Q_OS_WIN
+        Sleep(UpdaterPollMs);
+#else
+        sleepMs(UpdaterPollMs);
+#endif
+    }
+    return run.outcome();
+}
+
+bool ProgramRun::start(const QString &program, const QString &arguments, bool hidden)
+{
+    m_outcome = LaunchOutcome();
+    m_program = program;
     const QFileInfo file(program);
     if (!file.isFile()) {
-        outcome.error = u"The program %1 does not exist"_s.arg(QDir::toNativeSeparators(program));
-        return outcome;
+        m_outcome.error = u"The program %1 does not exist"_s.arg(QDir::toNativeSeparators(program));
+        return false;
     }
     if (!file.isExecutable()) {
-        outcome.error = u"The program %1 cannot be run"_s.arg(QDir::toNativeSeparators(program));
-        return outcome;
+        m_outcome.error = u"The program %1 cannot be run"_s.arg(QDir::toNativeSeparators(program));
+        return false;
     }
 #ifdef Q_OS_WIN
     QString commandLine = u"\""_s + QDir::toNativeSeparators(program) + u"\""_s;
@@ -117,45 +150,13 @@ LaunchOutcome Start_Program(const QString &program, const QString &arguments, bo
     startup.wShowWindow = static_cast<WORD>(hidden ? SW_HIDE : SW_SHOWNORMAL);
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        outcome.error = u"The program %1 could not be started (error %2)"_s.arg(QDir::toNativeSeparators(program))
-                            .arg(GetLastError());
-        return outcome;
+        m_outcome.error = u"The program %1 could not be started (error %2)"_s.arg(QDir::toNativeSeparators(program))
+                              .arg(GetLastError());
+        return false;
     }
     CloseHandle(process.hThread);
-    outcome.processId = process.dwProcessId;
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        const DWORD waited = WaitForSingleObject(process.hProcess, UpdaterPollMs);
-        if (waited == WAIT_OBJECT_0) {
-            DWORD code = 0;
-            if (GetExitCodeProcess(process.hProcess, &code)) {
-                outcome.result = LaunchResult::Finished;
-                outcome.exitCode = static_cast<int>(code);
-            } else {
-                outcome.result = LaunchResult::Lost;
-                outcome.error =
-                    u"The exit status of %1 cannot be read (error %2)"_s.arg(QDir::toNativeSeparators(program))
-                        .arg(GetLastError());
-            }
-            break;
-        }
-        if (waited == WAIT_FAILED) {
-            outcome.result = LaunchResult::Lost;
-            outcome.error = u"The end of %1 cannot be waited for (error %2)"_s.arg(QDir::toNativeSeparators(program))
-                                .arg(GetLastError());
-            break;
-        }
-        if (timer.elapsed() >= limitMs) {
-            outcome.result = LaunchResult::TimedOut;
-            break;
-        }
-        if (poll) {
-            poll(timer.elapsed());
-        }
-    }
-    CloseHandle(process.hProcess);
-    return outcome;
+    m_process = process.hProcess;
+    m_outcome.processId = process.dwProcessId;
 #else
     Q_UNUSED(hidden) // a started program's window is its own business here
     const QStringList argumentList = QProcess::splitCommand(arguments);
@@ -174,49 +175,94 @@ LaunchOutcome Start_Program(const QString &program, const QString &arguments, bo
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, path.constData(), nullptr, nullptr, argv.data(), environ);
     if (spawned != 0) {
-        outcome.error = u"The program %1 could not be started: %2"_s.arg(
+        m_outcome.error = u"The program %1 could not be started: %2"_s.arg(
             QDir::toNativeSeparators(program), QString::fromLocal8Bit(std::strerror(spawned)));
-        return outcome;
+        return false;
     }
-    outcome.processId = pid;
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        int status = 0;
-        const pid_t ended = waitpid(pid, &status, WNOHANG);
-        if (ended == pid) {
-            if (WIFEXITED(status)) {
-                outcome.result = LaunchResult::Finished;
-                outcome.exitCode = WEXITSTATUS(status);
-            } else {
-                outcome.result = LaunchResult::Crashed;
-                outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-            }
-            return outcome;
-        }
-        if (ended < 0 && errno != EINTR) {
-            // Someone else collected it, or it cannot be asked: its result cannot be known.
-            outcome.result = LaunchResult::Lost;
-            outcome.error = u"The end of %1 cannot be waited for: %2"_s.arg(
-                QDir::toNativeSeparators(program), QString::fromLocal8Bit(std::strerror(errno)));
-            return outcome;
-        }
-        if (timer.elapsed() >= limitMs) {
-            break;
-        }
-        if (poll) {
-            poll(timer.elapsed());
-        }
-        sleepMs(UpdaterPollMs);
+    m_outcome.processId = pid;
+#endif
+    m_running = true;
+    return true;
+}
+
+bool ProgramRun::poll()
+{
+    if (!m_running) {
+        return true;
     }
-    // The updater runs on; collect its end in the background so that it leaves no zombie.
+#ifdef Q_OS_WIN
+    const DWORD waited = WaitForSingleObject(m_process, 0);
+    if (waited == WAIT_OBJECT_0) {
+        DWORD code = 0;
+        if (GetExitCodeProcess(m_process, &code)) {
+            m_outcome.result = LaunchResult::Finished;
+            m_outcome.exitCode = static_cast<int>(code);
+        } else {
+            m_outcome.result = LaunchResult::Lost;
+            m_outcome.error =
+                u"The exit status of %1 cannot be read (error %2)"_s.arg(QDir::toNativeSeparators(m_program))
+                    .arg(GetLastError());
+        }
+    } else if (waited == WAIT_FAILED) {
+        m_outcome.result = LaunchResult::Lost;
+        m_outcome.error = u"The end of %1 cannot be waited for (error %2)"_s.arg(QDir::toNativeSeparators(m_program))
+                              .arg(GetLastError());
+    } else {
+        return false;
+    }
+    CloseHandle(m_process);
+    m_process = nullptr;
+    m_running = false;
+    return true;
+#else
+    const auto pid = static_cast<pid_t>(m_outcome.processId);
+    int status = 0;
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) {
+        if (WIFEXITED(status)) {
+            m_outcome.result = LaunchResult::Finished;
+            m_outcome.exitCode = WEXITSTATUS(status);
+        } else {
+            m_outcome.result = LaunchResult::Crashed;
+            m_outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        }
+        m_running = false;
+        return true;
+    }
+    if (ended < 0 && errno != EINTR) {
+        // Someone else collected it, or it cannot be asked: its result cannot be known.
+        m_outcome.result = LaunchResult::Lost;
+        m_outcome.error = u"The end of %1 cannot be waited for: %2"_s.arg(QDir::toNativeSeparators(m_program),
+                                                                          QString::fromLocal8Bit(std::strerror(errno)));
+        m_running = false;
+        return true;
+    }
+    return false;
+#endif
+}
+
+void ProgramRun::giveUp()
+{
+    if (m_running) {
+        release();
+        m_outcome.result = LaunchResult::TimedOut;
+    }
+}
+
+void ProgramRun::release()
+{
+    m_running = false;
+#ifdef Q_OS_WIN
+    CloseHandle(m_process);
+    m_process = nullptr;
+#else
+    // The program runs on; collect its end in the background so that it leaves no zombie.
+    const auto pid = static_cast<pid_t>(m_outcome.processId);
     std::thread([pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }).detach();
-    outcome.result = LaunchResult::TimedOut;
-    return outcome;
 #endif
 }
 

@@ -56,6 +56,43 @@ private:
     QDateTime m_modified;
 };
 
+// A started program whose end is looked for without waiting: start() it, then poll() it until it
+// has ended or the caller gives up. It is never stopped: a run given up on, or destroyed before its
+// end was seen, has its end collected in the background so that no finished process is left behind.
+class ProgramRun
+{
+public:
+    ProgramRun() = default;
+    ~ProgramRun();
+    ProgramRun(const ProgramRun &) = delete;
+    ProgramRun &operator=(const ProgramRun &) = delete;
+
+    // Starts `program` with the argument text `arguments` (its window shown unless `hidden` is
+    // set); false, with the outcome NotStarted and its error, when it cannot be started.
+    bool start(const QString &program, const QString &arguments, bool hidden);
+
+    // Looks once whether the program has ended; true when it has, and the outcome says how.
+    bool poll();
+
+    // Stops waiting for the program: the outcome becomes TimedOut and the program runs on.
+    void giveUp();
+
+    // True between a successful start and the end of waiting.
+    [[nodiscard]] bool running() const { return m_running; }
+
+    [[nodiscard]] const LaunchOutcome &outcome() const { return m_outcome; }
+
+private:
+    void release();
+
+    LaunchOutcome m_outcome;
+    QString m_program;
+    bool m_running = false;
+#ifdef Q_OS_WIN
+    void *m_process = nullptr;
+#endif
+};
+
 // Starts `program` with the argument text `arguments` (its window shown unless `hidden` is set)
 // and waits for it to end, looking every 10 ms, for at most `limitMs`. `poll` is called at each look
 // with the milliseconds passed. The program is never stopped: after the limit it runs on, and

@@ -11,6 +11,19 @@ using ordalis::test::VersionServer;
 
 namespace {
 
+// Sends one asynchronous request and lets events run until its answer has come.
+QString requestVersion()
+{
+    ordalis::VersionRequest request;
+    QSignalSpy answers(&request, &ordalis::VersionRequest::finished);
+    request.start();
+    if (answers.isEmpty() && !answers.wait(60000)) {
+        ADD_FAILURE() << "the request brought no answer";
+        return u"(none)"_s;
+    }
+    return answers.front().at(0).toString();
+}
+
 struct VersionText
 {
     const char *name;
@@ -111,13 +124,14 @@ TEST_P(VersionRequestTo, BringsTheBodyOfASuccessfulAnswerOnly)
     ASSERT_TRUE(server.listening());
     ordalis::versionService().host = server.host();
 
-    EXPECT_EQ(ordalis::Request_Version(), c.answer);
+    const QString answer = requestVersion();
+    EXPECT_EQ(answer, c.answer);
     ASSERT_EQ(server.requests.size(), c.mode == VersionServer::Mode::Drop ? 0 : 1);
     if (!server.requests.isEmpty()) {
         EXPECT_TRUE(server.requests.front().startsWith("GET /home/download/GetversionSW.asp?nomesw=SW52Q07 HTTP/1."))
             << server.requests.front().toStdString();
     }
-    EXPECT_EQ(ordalis::Check_Version(), c.newer);
+    EXPECT_EQ(ordalis::Is_Newer_Version(answer), c.newer);
 }
 
 const ServerCase serverCases[] = {
@@ -140,7 +154,7 @@ TEST(VersionRequest, NoServer_EmptyAnswer)
 {
     ordalis::versionService().host = VersionServer::refusingHost();
     ordalis::versionService().timeoutMs = 300;
-    EXPECT_TRUE(ordalis::Request_Version().isEmpty());
+    EXPECT_TRUE(requestVersion().isEmpty());
     ordalis::resetVersionService();
 }
 

@@ -102,9 +102,17 @@ TEST(EchoVerdictTest, NamesHowTheTestEndedAndItsTexts)
         FakeResolver resolver;
         PingTest test(echo, resolver);
         test.clock = clock.function();
-        const EchoVerdict verdict = DeviceUpdate::testEcho(test, c.target);
+        // The test is carried on between events and tells its verdict once.
+        DeviceUpdate update(Configuration{}, WorkspaceFolders{});
+        QSignalSpy tested(&update, &DeviceUpdate::echoTested);
+        update.startEchoTest(test, c.target);
+        EXPECT_TRUE(update.waiting()) << c.name;
+        ASSERT_TRUE(tested.wait(60000)) << c.name;
+        ASSERT_EQ(tested.count(), 1) << c.name;
+        const auto verdict = tested.at(0).at(0).value<EchoVerdict>();
         EXPECT_EQ(verdict, c.verdict) << c.name;
         EXPECT_EQ(echoFailureTexts(verdict), c.texts) << c.name;
+        EXPECT_FALSE(update.waiting()) << c.name;
     }
 }
 
@@ -115,10 +123,18 @@ TEST(EchoVerdictTest, AStoppedTestTellsNothing)
     FakeResolver resolver;
     PingTest test(echo, resolver);
     test.clock = clock.function();
-    test.idle = [] { return false; };
-    const EchoVerdict verdict = DeviceUpdate::testEcho(test, u"127.0.0.1"_s);
+    DeviceUpdate update(Configuration{}, WorkspaceFolders{});
+    QSignalSpy tested(&update, &DeviceUpdate::echoTested);
+    echo.onWait = [&update] { update.stop(); };
+    update.startEchoTest(test, u"127.0.0.1"_s);
+    QSignalSpy nothing(&update, &QObject::objectNameChanged);
+    (void)nothing.wait(200); // lets the timer run: the first wait stops the test
+    EXPECT_EQ(tested.count(), 0);
+    EXPECT_EQ(test.echoesSent, 1);
+    const EchoVerdict verdict = echoVerdict(test.answered(), test);
     EXPECT_EQ(verdict, EchoVerdict::Aborted);
     EXPECT_TRUE(echoFailureTexts(verdict).isEmpty());
+    EXPECT_FALSE(update.waiting());
 }
 
 #ifndef Q_OS_WIN
@@ -144,14 +160,42 @@ TEST_F(DeviceUpdateTest, UpdaterStartedIsSignalledOnceARun)
             ws.writeFile(program, *c.script);
             QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
+        // Waited for between events: the signal comes before the end is told.
         DeviceUpdate update(ws.configuration(), ws.session().folders);
         QSignalSpy started(&update, &DeviceUpdate::updaterStarted);
-        const LaunchOutcome outcome = update.runUpdater(60000);
-        EXPECT_EQ(outcome.result, c.result) << c.name;
+        QSignalSpy ended(&update, &DeviceUpdate::updaterEnded);
+        QObject::connect(&update, &DeviceUpdate::updaterEnded,
+                         [&started, &c] { EXPECT_EQ(started.count(), c.signals) << c.name; });
+        update.startUpdater(60000);
+        if (ended.isEmpty()) {
+            ASSERT_TRUE(ended.wait(60000)) << c.name;
+        }
+        ASSERT_EQ(ended.count(), 1) << c.name;
+        EXPECT_EQ(ended.at(0).at(0).value<LaunchOutcome>().result, c.result) << c.name;
         ASSERT_EQ(started.count(), c.signals) << c.name;
         if (c.signals > 0) {
             EXPECT_EQ(started.at(0).at(0).toString(), update.imageFolder()) << c.name;
         }
+        EXPECT_FALSE(update.waiting()) << c.name;
     }
+}
+
+// After the limit the wait ends, and the updater is not stopped: it carries on to its own end.
+TEST_F(DeviceUpdateTest, UpdaterRunsOnAfterTheLimitBetweenEvents)
+{
+    const QString program = QDir(ws.dir()).filePath(updaterProgramName());
+    const QString mark = QDir(ws.dir()).filePath(u"updater-ended"_s);
+    ws.writeFile(program, "#!/bin/sh\nsleep 0.5\ntouch '" + mark.toLocal8Bit() + "'\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    DeviceUpdate update(ws.configuration(), ws.session().folders);
+    QSignalSpy ended(&update, &DeviceUpdate::updaterEnded);
+    update.startUpdater(50);
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_EQ(ended.at(0).at(0).value<LaunchOutcome>().result, LaunchResult::TimedOut);
+    QSignalSpy nothing(&update, &QObject::objectNameChanged);
+    for (int i = 0; i < 600 && !QFileInfo::exists(mark); ++i) {
+        (void)nothing.wait(50);
+    }
+    EXPECT_TRUE(QFileInfo::exists(mark));
 }
 #endif

@@ -107,28 +107,39 @@ int cmdUpdate(const QStringList &args)
     const std::unique_ptr<ordalis::EchoClient> echo = ordalis::createSystemEchoClient();
     ordalis::LiteralResolver resolver;
     ordalis::PingTest ping(*echo, resolver);
-    const ordalis::EchoVerdict verdict = ordalis::DeviceUpdate::testEcho(ping, target);
-    if (verdict != ordalis::EchoVerdict::Answered) {
-        QStringList text;
-        for (const int number : ordalis::echoFailureTexts(verdict)) {
-            text << texts.text(number);
+    // The echo test and the wait for the updater run between events; the first status ends the command.
+    int status = Success;
+    const auto finish = [&status](int end) {
+        status = end;
+        QCoreApplication::exit(end);
+    };
+    QObject::connect(&update, &ordalis::DeviceUpdate::echoTested, [&](ordalis::EchoVerdict verdict) {
+        if (verdict != ordalis::EchoVerdict::Answered) {
+            QStringList text;
+            for (const int number : ordalis::echoFailureTexts(verdict)) {
+                text << texts.text(number);
+            }
+            finish(fail(DeviceNotFound, text.join(u' ')));
+            return;
         }
-        return fail(DeviceNotFound, text.join(u' '));
-    }
-    say(u"The device answered"_s);
+        say(u"The device answered"_s);
 
-    ordalis::Settings settings;
-    settings.lastIpAddress = target;
-    settings.updateOption = option;
-    settings.readBack = readBack;
-    try {
-        update.writeJob(settings);
-    } catch (const ordalis::Error &e) {
-        return fail(JobFailed, e.message());
-    }
-    say(u"Job written to %1"_s.arg(ordalis::joinPath(folders.exe, QString::fromLatin1(ordalis::UpdaterJobFileName))));
+        ordalis::Settings settings;
+        settings.lastIpAddress = target;
+        settings.updateOption = option;
+        settings.readBack = readBack;
+        try {
+            update.writeJob(settings);
+        } catch (const ordalis::Error &e) {
+            finish(fail(JobFailed, e.message()));
+            return;
+        }
+        say(u"Job written to %1"_s.arg(
+            ordalis::joinPath(folders.exe, QString::fromLatin1(ordalis::UpdaterJobFileName))));
 
-    say(u"Running %1"_s.arg(update.updaterProgram()));
+        say(u"Running %1"_s.arg(update.updaterProgram()));
+        update.startUpdater(ordalis::UpdaterTimeLimitMs);
+    });
     // The images handed to the updater are kept, so that the next update can say what it changes.
     QObject::connect(&update, &ordalis::DeviceUpdate::updaterStarted, [&](const QString &) {
         try {
@@ -137,23 +148,32 @@ int cmdUpdate(const QStringList &args)
             say(u"The images sent are not kept: %1"_s.arg(e.message()));
         }
     });
-    const ordalis::LaunchOutcome run = update.runUpdater(ordalis::UpdaterTimeLimitMs);
-    switch (run.result) {
-    case ordalis::LaunchResult::NotStarted:
-        return fail(UpdaterMissing, texts.text(1038) + u" ("_s + run.error + u')');
-    case ordalis::LaunchResult::TimedOut:
-        return fail(UpdaterTimedOut, u"the updater is still running after %1 s; it goes on on its own"_s.arg(
-                                         ordalis::UpdaterTimeLimitMs / 1000));
-    case ordalis::LaunchResult::Crashed:
-        return fail(UpdaterFailed, u"the updater was ended by signal %1"_s.arg(run.signal));
-    case ordalis::LaunchResult::Lost:
-        return fail(UpdaterFailed, run.error);
-    case ordalis::LaunchResult::Finished:
-        break;
-    }
-    if (run.exitCode != 0) {
-        return fail(UpdaterFailed, u"the updater ended with exit status %1"_s.arg(run.exitCode));
-    }
-    say(u"Update done"_s);
-    return Success;
+    QObject::connect(&update, &ordalis::DeviceUpdate::updaterEnded, [&](const ordalis::LaunchOutcome &run) {
+        switch (run.result) {
+        case ordalis::LaunchResult::NotStarted:
+            finish(fail(UpdaterMissing, texts.text(1038) + u" ("_s + run.error + u')'));
+            return;
+        case ordalis::LaunchResult::TimedOut:
+            finish(fail(UpdaterTimedOut, u"the updater is still running after %1 s; it goes on on its own"_s.arg(
+                                             ordalis::UpdaterTimeLimitMs / 1000)));
+            return;
+        case ordalis::LaunchResult::Crashed:
+            finish(fail(UpdaterFailed, u"the updater was ended by signal %1"_s.arg(run.signal)));
+            return;
+        case ordalis::LaunchResult::Lost:
+            finish(fail(UpdaterFailed, run.error));
+            return;
+        case ordalis::LaunchResult::Finished:
+            break;
+        }
+        if (run.exitCode != 0) {
+            finish(fail(UpdaterFailed, u"the updater ended with exit status %1"_s.arg(run.exitCode)));
+            return;
+        }
+        say(u"Update done"_s);
+        finish(Success);
+    });
+    update.startEchoTest(ping, target);
+    QCoreApplication::exec();
+    return status;
 }

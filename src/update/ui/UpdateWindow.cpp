@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +33,8 @@ constexpr int OctetLefts[4] = {35, 91, 147, 203};
 constexpr int OctetTop = 23;
 constexpr int StatusLeft = 200;
 constexpr int UpdaterLogLinesShown = 5;
+
+} // namespace
 
 // Shown while the updater runs: the configurator waits for it and takes no input meanwhile, but
 // keeps painting and counts the seconds so that it does not look hung.
@@ -68,8 +69,6 @@ private:
     const Texts &m_texts;
     QLabel *L_Updater_Progress = nullptr;
 };
-
-} // namespace
 
 UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
     : FrameWindow(parent, ClientWidth, ClientHeight), m_session(session), m_systemEcho(createSystemEchoClient()),
@@ -143,7 +142,13 @@ UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
     setEchoServices(nullptr, nullptr);
 }
 
-UpdateWindow::~UpdateWindow() = default;
+UpdateWindow::~UpdateWindow()
+{
+    // The run's echo test uses this window's services: stop it before they go.
+    if (m_run) {
+        m_run->stop();
+    }
+}
 
 void UpdateWindow::setEchoServices(EchoClient *echo, NameResolver *resolver, std::function<std::int64_t()> clock)
 {
@@ -159,10 +164,6 @@ void UpdateWindow::rebuildPingTest()
     if (m_clock) {
         m_pingTest->clock = m_clock;
     }
-    m_pingTest->idle = [this] {
-        QCoreApplication::processEvents();
-        return !m_abortTest;
-    };
 }
 
 int UpdateWindow::ping_res() const
@@ -253,11 +254,6 @@ QString UpdateWindow::targetText() const
     return QStringList{E_IP1->text(), E_IP2->text(), E_IP3->text(), E_IP4->text()}.join(u'.');
 }
 
-bool UpdateWindow::Send_Ping()
-{
-    return m_pingTest->Send_Ping(targetText());
-}
-
 void UpdateWindow::Btn_CancelClick()
 {
     reject();
@@ -266,22 +262,52 @@ void UpdateWindow::Btn_CancelClick()
 void UpdateWindow::reject()
 {
     // Closing the window during the reachability test stops the test; nothing is stored or started.
-    m_abortTest = m_busy;
+    endRun();
     FrameWindow::reject();
+}
+
+void UpdateWindow::holdInput(bool held)
+{
+    P_IP_Address->setEnabled(!held);
+    P_Options->setEnabled(!held);
+    Btn_Update->setEnabled(!held);
+    Btn_Changes->setEnabled(!held);
+}
+
+void UpdateWindow::endRun()
+{
+    if (!m_run) {
+        return;
+    }
+    m_run->stop();
+    // The run may be the sender of the signal being handled: it goes once that has returned.
+    m_run->deleteLater();
+    m_run = nullptr;
+    m_progress.reset();
+    m_updaterLog.reset();
+    holdInput(false);
 }
 
 void UpdateWindow::Btn_UpdateClick()
 {
-    if (m_busy) {
-        return;
-    }
-    m_busy = true;
-    m_abortTest = false;
-    Btn_Update->setEnabled(false);
     L_Update_Status->clear();
     runGuarded([this] {
-        DeviceUpdate update(m_session.configuration(), m_session.folders);
-        const EchoVerdict verdict = DeviceUpdate::testEcho(*m_pingTest, targetText());
+        m_run = new DeviceUpdate(m_session.configuration(), m_session.folders, this);
+        connect(m_run, &DeviceUpdate::echoTested, this, &UpdateWindow::echoTested);
+        // The images handed to the updater are kept, so that the next update can say what it changes.
+        connect(m_run, &DeviceUpdate::updaterStarted, this,
+                [this] { runGuarded([this] { keepSentImages(m_session.configuration().folder); }); });
+        connect(m_run, &DeviceUpdate::updaterWaiting, this, &UpdateWindow::updaterWaiting);
+        connect(m_run, &DeviceUpdate::updaterEnded, this, &UpdateWindow::updaterEnded);
+        holdInput(true);
+        m_run->startEchoTest(*m_pingTest, targetText());
+    });
+}
+
+void UpdateWindow::echoTested(EchoVerdict verdict)
+{
+    bool goesOn = false;
+    runGuarded([this, verdict, &goesOn] {
         if (verdict != EchoVerdict::Answered) {
             QStringList texts;
             for (const int number : echoFailureTexts(verdict)) {
@@ -299,11 +325,32 @@ void UpdateWindow::Btn_UpdateClick()
         s.updateOption = CB_Update_Options->currentIndex();
         s.readBack = CB_Update_Option_Read_Back->isChecked();
         m_session.setSettings(s);
-        update.writeJob(s);
-        runUpdater(update);
+        m_run->writeJob(s);
+        // Only a log this run writes tells about this run.
+        m_updaterLog = std::make_unique<LogMark>(updaterLogPath(m_run->updaterProgram()));
+        goesOn = true;
+        m_run->startUpdater(m_updaterLimitMs);
     });
-    m_busy = false;
-    Btn_Update->setEnabled(true);
+    if (!goesOn) {
+        endRun();
+    }
+}
+
+void UpdateWindow::updaterWaiting(qint64 elapsedMs)
+{
+    if (!m_progress) {
+        m_progress = std::make_unique<UpdaterProgress>(m_session.texts, this);
+        m_progress->show();
+    }
+    m_progress->setElapsed(elapsedMs / 1000);
+}
+
+void UpdateWindow::updaterEnded(const LaunchOutcome &outcome)
+{
+    m_progress.reset();
+    const QStringList logLines = m_updaterLog ? m_updaterLog->linesWritten(UpdaterLogLinesShown) : QStringList();
+    endRun();
+    runGuarded([this, &outcome, &logLines] { reportUpdaterResult(outcome, logLines); });
 }
 
 void UpdateWindow::Btn_ChangesClick()
@@ -331,26 +378,6 @@ void UpdateWindow::Btn_ChangesClick()
         }
         messages().information(lines.join(u'\n'));
     });
-}
-
-void UpdateWindow::runUpdater(DeviceUpdate &update)
-{
-    // The images handed to the updater are kept, so that the next update can say what it changes.
-    connect(&update, &DeviceUpdate::updaterStarted, this,
-            [this] { runGuarded([this] { keepSentImages(m_session.configuration().folder); }); });
-    // Only a log this run writes tells about this run.
-    const LogMark log(updaterLogPath(update.updaterProgram()));
-    std::unique_ptr<UpdaterProgress> progress;
-    const LaunchOutcome outcome = update.runUpdater(m_updaterLimitMs, [this, &progress](std::int64_t elapsedMs) {
-        if (!progress) {
-            progress = std::make_unique<UpdaterProgress>(m_session.texts, this);
-            progress->show();
-        }
-        progress->setElapsed(elapsedMs / 1000);
-        QCoreApplication::processEvents();
-    });
-    progress.reset();
-    reportUpdaterResult(outcome, log.linesWritten(UpdaterLogLinesShown));
 }
 
 void UpdateWindow::reportUpdaterResult(const LaunchOutcome &outcome, const QStringList &logLines)

@@ -18,10 +18,13 @@ namespace ordalis {
 
 class DeviceUpdate;
 class EchoClient;
+class LogMark;
+class UpdaterProgress;
 class NameResolver;
 class PingTest;
 class Session;
 struct LaunchOutcome;
+enum class EchoVerdict;
 
 // The update window: the converter's IP address and what to update; its update button tests that
 // the converter answers, writes the updater job and runs the updater.
@@ -45,9 +48,6 @@ public:
     // Result of the last echo of the reachability test: 0 none yet, 1 answered, 2 not answered.
     [[nodiscard]] int ping_res() const;
 
-    // Runs the reachability test against the address in the four octet fields.
-    [[nodiscard]] bool Send_Ping();
-
     // Replaces the echo client and the name resolution (not owned; nullptr restores the system's),
     // and the millisecond clock of the reachability test (empty restores the monotonic clock).
     void setEchoServices(EchoClient *echo, NameResolver *resolver, std::function<std::int64_t()> clock = {});
@@ -55,8 +55,9 @@ public:
     // How long the update waits for the updater.
     void setUpdaterTimeLimit(int milliseconds) { m_updaterLimitMs = milliseconds; }
 
-    // True while the reachability test or the updater runs.
-    [[nodiscard]] bool busy() const { return m_busy; }
+    // True while the reachability test or the updater runs; the window takes no input meanwhile
+    // but closing it.
+    [[nodiscard]] bool busy() const { return m_run != nullptr; }
 
     QLabel *L_IP_Address = nullptr;
     QLineEdit *E_IP1 = nullptr;
@@ -88,7 +89,13 @@ private:
     // The key handler of the octet fields; true when the key was taken.
     bool KeyPress(QLineEdit *field, const QString &text);
     [[nodiscard]] QString targetText() const;
-    void runUpdater(DeviceUpdate &update);
+    // The steps of a run after the click: the echo test's verdict, then the updater's wait and end.
+    void echoTested(EchoVerdict verdict);
+    void updaterWaiting(qint64 elapsedMs);
+    void updaterEnded(const LaunchOutcome &outcome);
+    // Ends the run: stops its waits, drops it and gives the input back.
+    void endRun();
+    void holdInput(bool held);
     // Tells how the updater's run ended: a failure in a message, with the last lines of its log;
     // a zero exit status in the status line.
     void reportUpdaterResult(const LaunchOutcome &outcome, const QStringList &logLines);
@@ -102,8 +109,9 @@ private:
     std::function<std::int64_t()> m_clock;
     std::unique_ptr<PingTest> m_pingTest;
     int m_updaterLimitMs;
-    bool m_busy = false;
-    bool m_abortTest = false;
+    DeviceUpdate *m_run = nullptr; // the update in progress, owned as a child
+    std::unique_ptr<UpdaterProgress> m_progress;
+    std::unique_ptr<LogMark> m_updaterLog;
 };
 
 } // namespace ordalis

@@ -7,6 +7,7 @@
 #include "common/Messages.h"
 #include "update/UpdaterJob.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -82,6 +83,12 @@ TEST_F(ChangeList, FirstUpdateThenNothingThenTheEditsWithTheKeyMasked)
 
     findControl<QLineEdit>(window.get(), u"E_IP1"_s)->setText(u"127"_s);
     QTest::mouseClick(findControl<QPushButton>(window.get(), u"Btn_Update"_s), Qt::LeftButton);
+    // The run goes on between events; the bound only keeps a broken run from hanging the suite.
+    const QDeadlineTimer bound(120000);
+    while (window->busy() && !bound.hasExpired()) {
+        QTest::qWait(5);
+    }
+    ASSERT_FALSE(window->busy());
     ASSERT_TRUE(QFile::exists(QDir(ws.configuration().folder).filePath(u"bin/sent/bank1.bin"_s)))
         << recorder.last().toStdString();
     EXPECT_EQ(changes(), texts.text(1073));

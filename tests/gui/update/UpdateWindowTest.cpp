@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,7 +101,17 @@ protected:
                 child<QLineEdit>(u"E_IP3"_s)->text(), child<QLineEdit>(u"E_IP4"_s)->text()};
     }
 
-    void clickUpdate() const { QTest::mouseClick(child<QPushButton>(u"Btn_Update"_s), Qt::LeftButton); }
+    // Clicks the update button and lets events run until the run it starts has ended (the bound
+    // is far beyond any run here; it only keeps a broken run from hanging the suite).
+    void clickUpdate() const
+    {
+        QTest::mouseClick(child<QPushButton>(u"Btn_Update"_s), Qt::LeftButton);
+        const QDeadlineTimer bound(120000);
+        while (boot->busy() && !bound.hasExpired()) {
+            QTest::qWait(5);
+        }
+        EXPECT_FALSE(boot->busy()) << "the run did not end";
+    }
 
     [[nodiscard]] QString jobPath() const { return QDir(ws.dir()).filePath(u"Divorovu_Rozara.xml"_s); }
 
@@ -480,6 +491,44 @@ TEST_F(BootWindow, ProgressCountsTheSecondsWhileTheUpdaterRuns)
     EXPECT_TRUE(progressModal);
     EXPECT_TRUE(progressText.startsWith(u"Updater running... "_s)) << progressText.toStdString();
     EXPECT_TRUE(progressText.endsWith(u" s"_s)) << progressText.toStdString();
+    EXPECT_TRUE(recorder.entries.empty()) << recorder.last().toStdString();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(widget->objectName() == u"F_Updater_Progress" && widget->isVisible());
+    }
+}
+
+// The window goes while the updater runs: the wait ends with it, and the updater is not stopped.
+TEST_F(BootWindow, WindowClosedWhileTheUpdaterRunsLeavesItRunning)
+{
+    const QString go = QDir(ws.dir()).filePath(u"go"_s);
+    const QString ended = QDir(ws.dir()).filePath(u"updater-ended"_s);
+    // It gives up by itself after half a minute, so that a failing test leaves nothing running.
+    writeFakeUpdater(ws, "i=0; while [ ! -e '" + go.toLocal8Bit() +
+                             "' ] && [ $i -lt 1500 ]; do sleep 0.02; i=$((i+1)); done\ntouch '" + ended.toLocal8Bit() +
+                             "'\n");
+    echo.thereafter = Reply;
+    boot->showStep();
+    bool closed = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == u"F_Updater_Progress" && widget->isVisible()) {
+                watcher.stop();
+                boot.reset();
+                closed = true;
+                QFile(go).open(QIODevice::WriteOnly);
+                return;
+            }
+        }
+    });
+    watcher.start(0);
+    QTest::mouseClick(child<QPushButton>(u"Btn_Update"_s), Qt::LeftButton);
+    const QDeadlineTimer bound(60000);
+    while (!QFileInfo::exists(ended) && !bound.hasExpired()) {
+        QTest::qWait(5);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(QFileInfo::exists(ended)) << "the updater was stopped";
     EXPECT_TRUE(recorder.entries.empty()) << recorder.last().toStdString();
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(widget->objectName() == u"F_Updater_Progress" && widget->isVisible());
