@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "datamap/ui/DataMapLinks.h"
 #include "datamap/ui/DataMapWindow.h"
 
 #include "base/Session.h"
@@ -250,6 +251,8 @@ void MainWindow::Create_Windows()
     m_update = new UpdateWindow(m_session, this);
     m_loRaWANRules = new LoRaWANRulesWindow(m_session, this);
     m_modbusRequests = new ModbusRequestsWindow(m_session, this);
+    linkDataMap(*m_loRaWANRules, m_session);
+    linkDataMap(*m_modbusRequests, m_session);
     connect(m_newConfiguration, &QDialog::finished, this, &MainWindow::New_ProjectClosed);
     connect(m_openConfiguration, &QDialog::finished, this, &MainWindow::Open_ProjectClosed);
     connect(m_options, &QDialog::finished, this, &MainWindow::Soft_OptionsClosed);

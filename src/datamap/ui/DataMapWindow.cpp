@@ -26,34 +26,6 @@ constexpr int kHoverHeight = 36;
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 28;
 
-// Keeps a button at the right end of its panel whatever the panel's width.
-class RightEnd : public QObject
-{
-public:
-    RightEnd(QWidget *panel, QWidget *button) : QObject(button), m_button(button)
-    {
-        panel->installEventFilter(this);
-        place(panel);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize) {
-            place(static_cast<QWidget *>(watched));
-        }
-        return false;
-    }
-
-private:
-    void place(QWidget *panel)
-    {
-        m_button->setGeometry(panel->width() - kButtonWidth - 8, (panel->height() - kButtonHeight) / 2, kButtonWidth,
-                              kButtonHeight);
-    }
-
-    QWidget *m_button;
-};
-
 } // namespace
 
 DataMapWindow::DataMapWindow(Session &session, QWidget *parent)
@@ -124,17 +96,6 @@ void DataMapWindow::Set_Lang()
     if (m_tables[0]) {
         refresh();
     }
-}
-
-FlatButton *DataMapWindow::addOpenButton(QWidget *buttonPanel, const QString &caption, const QString &hint)
-{
-    auto *button = new FlatButton(buttonPanel, FlatButton::Yellow);
-    button->setObjectName(u"Btn_DataMap"_s);
-    button->setAutoDefault(false);
-    button->setText(caption);
-    button->setToolTip(hint);
-    new RightEnd(buttonPanel, button);
-    return button;
 }
 
 void DataMapWindow::watch(const RuleTable *table)

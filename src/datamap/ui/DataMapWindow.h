@@ -48,10 +48,6 @@ public:
 
     [[nodiscard]] const DataMap &map() const;
 
-    // A button for a rule window's button panel that stays at its right end: text `caption`,
-    // hint `hint`.
-    static FlatButton *addOpenButton(QWidget *buttonPanel, const QString &caption, const QString &hint);
-
     DataMapView *W_DataMap = nullptr;
     QScrollArea *SB_DataMap = nullptr;
     QListWidget *LB_Findings = nullptr;

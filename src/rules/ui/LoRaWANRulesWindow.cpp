@@ -2,7 +2,6 @@
 
 #include "base/Session.h"
 #include "common/ui/FlatButton.h"
-#include "datamap/ui/DataMapWindow.h"
 #include "common/Messages.h"
 #include "rules/ui/CsvButtons.h"
 #include "rules/ui/RuleGrid.h"
@@ -25,8 +24,7 @@ LoRaWANRulesWindow::LoRaWANRulesWindow(Session &session, QWidget *parent)
     ACG_LoRa_Uplink = grid(0);
     ACG_LoRa_Downlink = grid(1);
     setTables(m_rules.uplink(), m_rules.downlink());
-    Btn_DataMap = DataMapWindow::addOpenButton(P_Buttons, session.texts.text(1280), session.texts.text(1281));
-    connect(Btn_DataMap, &QPushButton::clicked, this, [this] { runGuarded([this] { showDataMap(); }); });
+    addDataMapButton(1280);
     new CsvButtons(*this, session, {rulecsv::TableKind::Uplink, rulecsv::TableKind::Downlink}, 1290);
     connect(Btn_OK, &QPushButton::clicked, this, &LoRaWANRulesWindow::Btn_OKClick);
     setLossTexts(BlankKeyText, DiscardText);
@@ -36,8 +34,6 @@ LoRaWANRulesWindow::LoRaWANRulesWindow(Session &session, QWidget *parent)
 void LoRaWANRulesWindow::Set_Lang()
 {
     RuleWindow::Set_Lang();
-    Btn_DataMap->setText(m_session.texts.text(1280));
-    Btn_DataMap->setToolTip(m_session.texts.text(1281));
 }
 
 bool LoRaWANRulesWindow::FormShow()
@@ -52,26 +48,6 @@ bool LoRaWANRulesWindow::FormShow()
     m_surplus = m_rules.load(configuration.loRaWANRulesFile).surplus;
     prepareGrids();
     return true;
-}
-
-void LoRaWANRulesWindow::showDataMap()
-{
-    commitEdits();
-    if (!m_dataMap) {
-        m_dataMap = new DataMapWindow(m_session, this);
-        // The map shows this window's tables only while it is open.
-        connect(this, &QDialog::finished, m_dataMap, &QWidget::close);
-        // A finding of this window's tables selects its row.
-        connect(m_dataMap, &DataMapWindow::rowChosen, this, [this](const MapRow &row) {
-            const int page = row.table == MapTable::Uplink ? 0 : row.table == MapTable::Downlink ? 1 : -1;
-            if (page >= 0 && grid(page)->ruleTable()->hasRow(row.row)) {
-                tabControl()->setCurrentIndex(page);
-                grid(page)->setCurrentCell(row.row, 1);
-                grid(page)->selectGridRow(row.row);
-            }
-        });
-    }
-    m_dataMap->showTables(nullptr, nullptr, &m_rules.uplink(), &m_rules.downlink());
 }
 
 bool LoRaWANRulesWindow::Controllo_dati()

@@ -5,8 +5,6 @@
 
 namespace ordalis {
 
-class DataMapWindow;
-
 // The LoRaWAN rules window: the uplink and downlink rules of the active configuration, read from
 // LoRaWAN_SetAccess.xml at each showing and written back by OK when the save check passes.
 class LoRaWANRulesWindow : public RuleWindow
@@ -45,18 +43,12 @@ public:
     QWidget *TS_LoRa_Downlink = nullptr;
     RuleGrid *ACG_LoRa_Uplink = nullptr;
     RuleGrid *ACG_LoRa_Downlink = nullptr;
-    FlatButton *Btn_DataMap = nullptr;
-
-    // The data map over the rules being edited and the requests of the configuration.
-    void showDataMap();
-    [[nodiscard]] DataMapWindow *dataMapWindow() const { return m_dataMap; }
 
 protected:
     bool FormShow() override;
 
 private:
     LoRaWANRules m_rules;
-    DataMapWindow *m_dataMap = nullptr;
     int m_surplus = 0; // rules of the file that the tables could not take
 };
 

@@ -2,7 +2,6 @@
 
 #include "base/Session.h"
 #include "common/ui/FlatButton.h"
-#include "datamap/ui/DataMapWindow.h"
 #include "common/Messages.h"
 #include "rules/ui/CsvButtons.h"
 #include "rules/ui/RuleGrid.h"
@@ -25,8 +24,7 @@ ModbusRequestsWindow::ModbusRequestsWindow(Session &session, QWidget *parent)
     ACG_Modbus_Read = grid(0);
     ACG_Modbus_Write = grid(1);
     setTables(m_requests.readTable(), m_requests.writeTable());
-    Btn_DataMap = DataMapWindow::addOpenButton(P_Buttons, session.texts.text(2970), session.texts.text(2971));
-    connect(Btn_DataMap, &QPushButton::clicked, this, [this] { runGuarded([this] { showDataMap(); }); });
+    addDataMapButton(2970);
     new CsvButtons(*this, session, {rulecsv::TableKind::Read, rulecsv::TableKind::Write}, 2980);
     // The read grid shows a cell's text as its hint.
     ACG_Modbus_Read->setCellHints(true);
@@ -43,8 +41,6 @@ ModbusRequestsWindow::ModbusRequestsWindow(Session &session, QWidget *parent)
 void ModbusRequestsWindow::Set_Lang()
 {
     RuleWindow::Set_Lang();
-    Btn_DataMap->setText(m_session.texts.text(2970));
-    Btn_DataMap->setToolTip(m_session.texts.text(2971));
 }
 
 bool ModbusRequestsWindow::FormShow()
@@ -54,26 +50,6 @@ bool ModbusRequestsWindow::FormShow()
     m_surplus = m_requests.load(m_session.configuration().modbusRulesFile).surplus;
     prepareGrids();
     return true;
-}
-
-void ModbusRequestsWindow::showDataMap()
-{
-    commitEdits();
-    if (!m_dataMap) {
-        m_dataMap = new DataMapWindow(m_session, this);
-        // The map shows this window's tables only while it is open.
-        connect(this, &QDialog::finished, m_dataMap, &QWidget::close);
-        // A finding of this window's tables selects its row.
-        connect(m_dataMap, &DataMapWindow::rowChosen, this, [this](const MapRow &row) {
-            const int page = row.table == MapTable::Read ? 0 : row.table == MapTable::Write ? 1 : -1;
-            if (page >= 0 && grid(page)->ruleTable()->hasRow(row.row)) {
-                tabControl()->setCurrentIndex(page);
-                grid(page)->setCurrentCell(row.row, 1);
-                grid(page)->selectGridRow(row.row);
-            }
-        });
-    }
-    m_dataMap->showTables(&m_requests.readTable(), &m_requests.writeTable(), nullptr, nullptr);
 }
 
 bool ModbusRequestsWindow::Controllo_dati()

@@ -5,8 +5,6 @@
 
 namespace ordalis {
 
-class DataMapWindow;
-
 // The Modbus requests window: the read and write requests of the converter's Modbus master for the
 // active configuration, read from ModbusM_SetAccess.xml at each showing and written back by OK when
 // the save check passes. The window can be maximised.
@@ -45,18 +43,12 @@ public:
     QWidget *TS_Modbus_Write = nullptr;
     RuleGrid *ACG_Modbus_Read = nullptr;
     RuleGrid *ACG_Modbus_Write = nullptr;
-    FlatButton *Btn_DataMap = nullptr;
-
-    // The data map over the requests being edited and the rules of the configuration.
-    void showDataMap();
-    [[nodiscard]] DataMapWindow *dataMapWindow() const { return m_dataMap; }
 
 protected:
     bool FormShow() override;
 
 private:
     ModbusRequests m_requests;
-    DataMapWindow *m_dataMap = nullptr;
     int m_surplus = 0; // requests of the file that the tables could not take
 };
 

@@ -174,6 +174,10 @@ void RuleWindow::Set_Lang()
         buttons[i]->setText(m_session.texts.text(m_firstText + 2 + i));
         buttons[i]->setToolTip(m_session.texts.text(m_firstText + 8 + i));
     }
+    if (Btn_DataMap) {
+        Btn_DataMap->setText(m_session.texts.text(m_dataMapText));
+        Btn_DataMap->setToolTip(m_session.texts.text(m_dataMapText + 1));
+    }
     m_tabs->setTabText(0, m_session.texts.text(m_firstText + 14));
     m_tabs->setTabText(1, m_session.texts.text(m_firstText + 15));
     for (RuleGrid *grid : m_grids) {
@@ -316,6 +320,41 @@ void RuleWindow::resizeEvent(QResizeEvent *event)
 {
     FrameWindow::resizeEvent(event);
     m_tabs->setGeometry(clientArea());
+    placeDataMapButton();
+}
+
+void RuleWindow::addDataMapButton(int captionText)
+{
+    m_dataMapText = captionText;
+    Btn_DataMap = new FlatButton(P_Buttons, FlatButton::Yellow);
+    Btn_DataMap->setObjectName(u"Btn_DataMap"_s);
+    Btn_DataMap->setAutoDefault(false);
+    Btn_DataMap->setText(m_session.texts.text(captionText));
+    Btn_DataMap->setToolTip(m_session.texts.text(captionText + 1));
+    placeDataMapButton();
+    connect(Btn_DataMap, &QPushButton::clicked, this, [this] {
+        commitEdits();
+        Q_EMIT dataMapRequested();
+    });
+}
+
+void RuleWindow::placeDataMapButton()
+{
+    constexpr int Width = 110;
+    constexpr int Height = 28;
+    if (Btn_DataMap) {
+        Btn_DataMap->setGeometry(P_Buttons->width() - Width - 8, (P_Buttons->height() - Height) / 2, Width, Height);
+    }
+}
+
+void RuleWindow::selectRuleRow(int page, int row)
+{
+    if (page < 0 || page > 1 || !m_grids[page]->ruleTable() || !m_grids[page]->ruleTable()->hasRow(row)) {
+        return;
+    }
+    m_tabs->setCurrentIndex(page);
+    m_grids[page]->setCurrentCell(row, 1);
+    m_grids[page]->selectGridRow(row);
 }
 
 void RuleWindow::Btn_DelRowClick()

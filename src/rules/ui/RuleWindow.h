@@ -71,6 +71,15 @@ public:
     FlatButton *Btn_InsRow = nullptr;
     FlatButton *Btn_CopyRow = nullptr;
     FlatButton *Btn_PasteRow = nullptr;
+    FlatButton *Btn_DataMap = nullptr; // at the right end of the button panel
+
+    // Makes the row `row` of the grid of `page` current and selected, showing its page; nothing when
+    // the grid has no such row.
+    void selectRuleRow(int page, int row);
+
+Q_SIGNALS:
+    // Data Map was clicked; open edits are already in the tables.
+    void dataMapRequested();
 
 protected:
     // Shows `first` and `second` (owned by the window) in the two grids.
@@ -87,6 +96,9 @@ protected:
     // The texts of the two questions asked before rules are lost: the count of rules below a blank
     // key ("%d"), and whether to discard the changes when the window is closed without OK.
     void setLossTexts(int blankKeyText, int discardText);
+    // Puts the Data Map button at the right end of the button panel, with its caption and hint
+    // from the texts `captionText` and `captionText` + 1.
+    void addDataMapButton(int captionText);
     // Before saving: when rules sit below a row with a blank key, asks whether to lose them; true to
     // go on saving.
     [[nodiscard]] bool confirmRulesBelowBlankKey();
@@ -108,6 +120,8 @@ protected:
 private:
     // Gives both grids the user's grid options.
     void applyGridOptions();
+    // Keeps the Data Map button at the right end of the button panel.
+    void placeDataMapButton();
 
     FlatButton *addButton(const QString &name, int position);
 
@@ -122,6 +136,7 @@ private:
     QWidget *m_pages[2] = {};
     RuleGrid *m_grids[2] = {};
     bool m_copyValid[2] = {false, false};
+    int m_dataMapText = 0; // 0: no Data Map button
     int m_blankKeyText = 0;
     int m_discardText = 0;
     QList<QStringList> m_opened[2];   // each grid's rows as the last opening left them

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "common/ui/FlatButton.h"
+#include "datamap/ui/DataMapLinks.h"
 #include "datamap/ui/DataMapView.h"
 #include "datamap/ui/DataMapWindow.h"
 #include "rules/ui/LoRaWANRulesWindow.h"
@@ -35,6 +36,7 @@ class DataMapFromRequests : public RuleWindowFixture<ModbusRequestsWindow>
 public:
     DataMapFromRequests()
     {
+        linkDataMap(window, workspace.session());
         const Configuration &configuration = workspace.configuration();
         workspace.writeFile(configuration.modbusRulesFile,
                             "<EtherNetIP_to_Modbus>" +
@@ -51,7 +53,7 @@ public:
     DataMapWindow *openMap()
     {
         click(u"Btn_DataMap"_s);
-        DataMapWindow *map = window.dataMapWindow();
+        DataMapWindow *map = linkedDataMap(window);
         EXPECT_TRUE(map && map->isVisible());
         EXPECT_TRUE(map && QTest::qWaitForWindowExposed(map));
         return map;
@@ -168,7 +170,7 @@ TEST_F(DataMapFromRequests, ZoomChangesTheSizeOfTheBytes)
     const int cell = map->W_DataMap->cellSize();
     const int height = map->W_DataMap->height();
     click(u"Btn_DataMap"_s); // opening again keeps the one window
-    EXPECT_EQ(window.dataMapWindow(), map);
+    EXPECT_EQ(linkedDataMap(window), map);
     QTest::mouseClick(map->Btn_ZoomIn, Qt::LeftButton);
     EXPECT_EQ(map->W_DataMap->cellSize(), cell + 2);
     EXPECT_GT(map->W_DataMap->height(), height);
@@ -195,6 +197,8 @@ TEST_F(DataMapFromRequests, TheMainWindowShowsTheMapOfTheSavedFiles)
 // From the LoRaWAN rules window the uplink rules are the edited ones, the requests those of the file.
 class DataMapFromRules : public RuleWindowFixture<LoRaWANRulesWindow>
 {
+public:
+    DataMapFromRules() { linkDataMap(window, workspace.session()); }
 };
 
 TEST_F(DataMapFromRules, UplinkEditsReachTheMapAndFindingsSelectTheirRule)
@@ -213,7 +217,7 @@ TEST_F(DataMapFromRules, UplinkEditsReachTheMapAndFindingsSelectTheirRule)
     typeCell(uplink, 1, LoRaWANRules::UpStartByte, u"1536"_s);
     typeCell(uplink, 1, LoRaWANRules::UpNumByte, u"2"_s);
     click(u"Btn_DataMap"_s);
-    DataMapWindow *map = window.dataMapWindow();
+    DataMapWindow *map = linkedDataMap(window);
     ASSERT_TRUE(map && map->isVisible());
     EXPECT_EQ(map->LB_Findings->item(0)->text(),
               u"Outside: [LoraWAN Uplink] row 2 reaches byte 1536-1537, beyond the 1500 bytes of the area"_s);
@@ -237,6 +241,8 @@ namespace {
 // the folder to write it to.
 class DataMapPicture : public RuleWindowFixture<ModbusRequestsWindow>
 {
+public:
+    DataMapPicture() { linkDataMap(window, workspace.session()); }
 };
 
 TEST_F(DataMapPicture, Window)
@@ -268,7 +274,7 @@ TEST_F(DataMapPicture, Window)
                             "</LoRaWAN_Set_Access>");
     ASSERT_TRUE(show());
     click(u"Btn_DataMap"_s);
-    DataMapWindow *map = window.dataMapWindow();
+    DataMapWindow *map = linkedDataMap(window);
     ASSERT_TRUE(map && QTest::qWaitForWindowExposed(map));
     map->resize(map->width() + 100, map->height());
     QMouseEvent move(QEvent::MouseMove, map->W_DataMap->byteCentre(MapArea::Input, 21), QPoint(), Qt::NoButton,
