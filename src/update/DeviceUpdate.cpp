@@ -51,6 +51,90 @@ DeviceUpdate::~DeviceUpdate()
     stop();
 }
 
+void DeviceUpdate::start(const UpdateRequest &request)
+{
+    stop();
+    m_request = request;
+    m_result = UpdateResult{};
+    m_running = true;
+    runFrom(request.from);
+}
+
+void DeviceUpdate::runFrom(UpdateStep step)
+{
+    try {
+        if (step == UpdateStep::PayloadCheck) {
+            m_result.payload = checkPayload();
+            if (!endStep(step, m_result.payload.passed)) {
+                return;
+            }
+            step = UpdateStep::Images;
+        }
+        if (step == UpdateStep::Images) {
+            saveImages();
+            if (!endStep(step, true)) {
+                return;
+            }
+            step = UpdateStep::EchoTest;
+        }
+        if (step == UpdateStep::EchoTest) {
+            m_result.step = step;
+            startEchoTest(*m_request.echo, m_request.target);
+            return;
+        }
+        if (step == UpdateStep::Job) {
+            writeJob(m_request.settings);
+            if (!endStep(step, true)) {
+                return;
+            }
+            step = UpdateStep::Updater;
+        }
+        m_result.step = step;
+        startUpdater(m_request.updaterLimitMs);
+    } catch (const std::exception &) {
+        m_result.error = std::current_exception();
+        endStep(step, false);
+    }
+}
+
+bool DeviceUpdate::endStep(UpdateStep step, bool passed)
+{
+    m_result.step = step;
+    m_result.passed = passed;
+    Q_EMIT stepFinished(step, passed);
+    // A slot may have stopped the run.
+    if (!m_running) {
+        return false;
+    }
+    if (!passed || step == m_request.until) {
+        finish(step, passed);
+        return false;
+    }
+    return true;
+}
+
+void DeviceUpdate::finish(UpdateStep step, bool passed)
+{
+    m_result.step = step;
+    m_result.passed = passed;
+    m_running = false;
+    Q_EMIT finished(m_result);
+}
+
+void DeviceUpdate::echoEnded(EchoVerdict verdict)
+{
+    m_result.echo = verdict;
+    if (endStep(UpdateStep::EchoTest, verdict == EchoVerdict::Answered)) {
+        runFrom(UpdateStep::Job);
+    }
+}
+
+void DeviceUpdate::updaterDone(const LaunchOutcome &outcome)
+{
+    m_result.updater = outcome;
+    endStep(UpdateStep::Updater, outcome.result == LaunchResult::Finished && outcome.exitCode == 0);
+}
+
 PayloadCheck DeviceUpdate::checkPayload()
 {
     const Configuration &c = m_configuration;
@@ -106,7 +190,11 @@ void DeviceUpdate::echoStep()
     }
     m_echoTimer->stop();
     m_echoTest = nullptr;
-    Q_EMIT echoTested(echoVerdict(test->answered(), *test));
+    const EchoVerdict verdict = echoVerdict(test->answered(), *test);
+    Q_EMIT echoTested(verdict);
+    if (m_running) {
+        echoEnded(verdict);
+    }
 }
 
 void DeviceUpdate::startUpdater(int limitMs)
@@ -116,6 +204,9 @@ void DeviceUpdate::startUpdater(int limitMs)
         const LaunchOutcome outcome = m_updater->outcome();
         m_updater.reset();
         Q_EMIT updaterEnded(outcome);
+        if (m_running) {
+            updaterDone(outcome);
+        }
         return;
     }
     m_updaterLimitMs = limitMs;
@@ -146,10 +237,14 @@ void DeviceUpdate::updaterStep()
     const LaunchOutcome outcome = m_updater->outcome();
     m_updater.reset();
     Q_EMIT updaterEnded(outcome);
+    if (m_running) {
+        updaterDone(outcome);
+    }
 }
 
 void DeviceUpdate::stop()
 {
+    m_running = false;
     if (m_echoTest) {
         m_echoTest->abort();
         m_echoTest = nullptr;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 using namespace ordalis;
@@ -197,5 +198,177 @@ TEST_F(DeviceUpdateTest, UpdaterRunsOnAfterTheLimitBetweenEvents)
         (void)nothing.wait(50);
     }
     EXPECT_TRUE(QFileInfo::exists(mark));
+}
+#endif
+
+#ifndef Q_OS_WIN
+namespace {
+
+using StepOutcome = std::pair<UpdateStep, bool>;
+
+// A workspace with one uplink rule of `numByte` bytes and, unless `script` is empty, an updater; an
+// echo test over scripted fakes, and a run of the update with a request aimed at 127.0.0.1.
+struct RunBench
+{
+    RunBench(const char *numByte, const std::optional<QByteArray> &script)
+    {
+        ws.openProject(u"Plant"_s);
+        const Configuration &configuration = ws.configuration();
+        ws.writeFile(configuration.parGenFile, "<Par_Gen><LoRa_Payload_Size>51</LoRa_Payload_Size></Par_Gen>");
+        ws.writeFile(configuration.loRaWANRulesFile, rules(numByte));
+        const QString program = QDir(ws.dir()).filePath(updaterProgramName());
+        if (script) {
+            ws.writeFile(program, *script);
+            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        test.clock = clock.function();
+        request.settings.lastIpAddress = u"127.0.0.1"_s;
+        request.target = u"127.0.0.1"_s;
+        request.echo = &test;
+        request.updaterLimitMs = 60000;
+        update = std::make_unique<DeviceUpdate>(ws.configuration(), ws.session().folders);
+    }
+
+    [[nodiscard]] bool jobWritten() const
+    {
+        return QFileInfo::exists(QDir(ws.dir()).filePath(u"Divorovu_Rozara.xml"_s));
+    }
+
+    TestWorkspace ws;
+    FakeClock clock;
+    ScriptedEcho echo{clock};
+    FakeResolver resolver;
+    PingTest test{echo, resolver};
+    std::unique_ptr<DeviceUpdate> update; // made once the project is open
+    UpdateRequest request;
+};
+
+QList<StepOutcome> stepsOf(const QSignalSpy &spy)
+{
+    QList<StepOutcome> steps;
+    for (const QList<QVariant> &arguments : spy) {
+        steps.append({arguments.at(0).value<UpdateStep>(), arguments.at(1).toBool()});
+    }
+    return steps;
+}
+
+} // namespace
+
+// A whole run goes through the steps in order and stops at the first that fails, saying which and why.
+TEST(DeviceUpdateRunTest, RunsTheStepsInOrderAndEndsAtTheFirstFailure)
+{
+    using enum UpdateStep;
+    const struct
+    {
+        const char *name;
+        const char *numByte;
+        std::optional<int> reply;
+        std::optional<QByteArray> script;
+        QList<StepOutcome> steps;
+        bool passed;
+        bool jobWritten;
+        int updaterStarts;
+    } cases[] = {
+        {"success",
+         "49",
+         17,
+         "#!/bin/sh\nexit 0\n",
+         {{PayloadCheck, true}, {Images, true}, {EchoTest, true}, {Job, true}, {Updater, true}},
+         true,
+         true,
+         1},
+        {"payload too large", "50", 17, "#!/bin/sh\nexit 0\n", {{PayloadCheck, false}}, false, false, 0},
+        {"no echo answer",
+         "49",
+         std::nullopt,
+         "#!/bin/sh\nexit 0\n",
+         {{PayloadCheck, true}, {Images, true}, {EchoTest, false}},
+         false,
+         false,
+         0},
+        {"updater fails",
+         "49",
+         17,
+         "#!/bin/sh\nexit 3\n",
+         {{PayloadCheck, true}, {Images, true}, {EchoTest, true}, {Job, true}, {Updater, false}},
+         false,
+         true,
+         1},
+        {"no updater",
+         "49",
+         17,
+         std::nullopt,
+         {{PayloadCheck, true}, {Images, true}, {EchoTest, true}, {Job, true}, {Updater, false}},
+         false,
+         true,
+         0},
+    };
+    for (const auto &c : cases) {
+        RunBench bench(c.numByte, c.script);
+        bench.echo.thereafter = c.reply;
+        DeviceUpdate &update = *bench.update;
+        QSignalSpy steps(&update, &DeviceUpdate::stepFinished);
+        QSignalSpy started(&update, &DeviceUpdate::updaterStarted);
+        QSignalSpy finished(&update, &DeviceUpdate::finished);
+        update.start(bench.request);
+        if (finished.isEmpty()) {
+            ASSERT_TRUE(finished.wait(60000)) << c.name;
+        }
+        ASSERT_EQ(finished.count(), 1) << c.name;
+        EXPECT_FALSE(update.running()) << c.name;
+        EXPECT_FALSE(update.waiting()) << c.name;
+        EXPECT_EQ(stepsOf(steps), c.steps) << c.name;
+        const auto result = finished.at(0).at(0).value<UpdateResult>();
+        EXPECT_EQ(result.step, c.steps.last().first) << c.name;
+        EXPECT_EQ(result.passed, c.passed) << c.name;
+        EXPECT_FALSE(result.error) << c.name;
+        EXPECT_EQ(bench.jobWritten(), c.jobWritten) << c.name;
+        EXPECT_EQ(started.count(), c.updaterStarts) << c.name;
+        // Why the run stopped where it did.
+        switch (result.step) {
+        case PayloadCheck:
+            EXPECT_FALSE(result.payload.passed) << c.name;
+            EXPECT_EQ(result.payload.row, 0) << c.name;
+            EXPECT_EQ(result.payload.numByte, u"50"_s) << c.name;
+            break;
+        case EchoTest:
+            EXPECT_EQ(result.echo, EchoVerdict::NoAnswer) << c.name;
+            break;
+        case Updater:
+            EXPECT_EQ(result.echo, EchoVerdict::Answered) << c.name;
+            EXPECT_EQ(result.updater.result, c.script ? LaunchResult::Finished : LaunchResult::NotStarted) << c.name;
+            if (c.script) {
+                EXPECT_EQ(result.updater.exitCode, c.passed ? 0 : 3) << c.name;
+            }
+            break;
+        case Images:
+        case Job:
+            ADD_FAILURE() << c.name;
+            break;
+        }
+    }
+}
+
+// Stopped during the echo test, the run ends there unreported: no job, no updater, no end signal.
+TEST(DeviceUpdateRunTest, StopMidRunEndsItUnreported)
+{
+    RunBench bench("49", QByteArray("#!/bin/sh\nexit 0\n"));
+    DeviceUpdate &update = *bench.update;
+    QSignalSpy steps(&update, &DeviceUpdate::stepFinished);
+    QSignalSpy finished(&update, &DeviceUpdate::finished);
+    bench.echo.onWait = [&update] { update.stop(); };
+    update.start(bench.request);
+    EXPECT_TRUE(update.running());
+    // Events run until the first wait of the echo test has stopped the run.
+    QSignalSpy nothing(&update, &QObject::objectNameChanged);
+    for (int i = 0; i < 6000 && update.running(); ++i) {
+        (void)nothing.wait(10);
+    }
+    EXPECT_FALSE(update.running());
+    EXPECT_EQ(bench.test.echoesSent, 1);
+    EXPECT_FALSE(update.waiting());
+    EXPECT_EQ(stepsOf(steps), (QList<StepOutcome>{{UpdateStep::PayloadCheck, true}, {UpdateStep::Images, true}}));
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_FALSE(bench.jobWritten());
 }
 #endif

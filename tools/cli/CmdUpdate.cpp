@@ -5,13 +5,13 @@
 #include "base/Startup.h"
 #include "base/Texts.h"
 #include "base/Workspace.h"
+#include "common/Error.h"
+#include "common/Paths.h"
 #include "image/Compile.h"
 #include "image/ImageDiff.h"
 #include "update/DeviceUpdate.h"
 #include "update/EchoClient.h"
-#include "common/Error.h"
 #include "update/IpAddress.h"
-#include "common/Paths.h"
 #include "update/PayloadCheck.h"
 #include "update/PingTest.h"
 #include "update/UpdaterJob.h"
@@ -38,6 +38,56 @@ int fail(int status, const QString &text)
 {
     printErr(u"ordalis-cli update: %1\n"_s.arg(text));
     return status;
+}
+
+// Tells how the update ended and gives the command's exit status.
+int exitStatus(const ordalis::UpdateResult &result, const ordalis::Texts &texts)
+{
+    if (result.error) {
+        try {
+            std::rethrow_exception(result.error);
+        } catch (const ordalis::Error &e) {
+            return fail(result.step == ordalis::UpdateStep::Job ? JobFailed : ImageFailed, e.message());
+        }
+    }
+    if (result.passed) {
+        say(u"Update done"_s);
+        return Success;
+    }
+    const ordalis::LaunchOutcome &run = result.updater;
+    switch (result.step) {
+    case ordalis::UpdateStep::PayloadCheck: {
+        const ordalis::PayloadCheck &payload = result.payload;
+        return fail(PayloadTooLarge, u"%1 (uplink rule %2: NumByte '%3', payload size %4)"_s.arg(
+                                         texts.text(30), QString::number(payload.row), payload.numByte,
+                                         QString::number(payload.payloadSize)));
+    }
+    case ordalis::UpdateStep::EchoTest: {
+        QStringList text;
+        for (const int number : ordalis::echoFailureTexts(result.echo)) {
+            text << texts.text(number);
+        }
+        return fail(DeviceNotFound, text.join(u' '));
+    }
+    case ordalis::UpdateStep::Images:
+    case ordalis::UpdateStep::Job:
+    case ordalis::UpdateStep::Updater:
+        break;
+    }
+    switch (run.result) {
+    case ordalis::LaunchResult::NotStarted:
+        return fail(UpdaterMissing, texts.text(1038) + u" ("_s + run.error + u')');
+    case ordalis::LaunchResult::TimedOut:
+        return fail(UpdaterTimedOut, u"the updater is still running after %1 s; it goes on on its own"_s.arg(
+                                         ordalis::UpdaterTimeLimitMs / 1000));
+    case ordalis::LaunchResult::Crashed:
+        return fail(UpdaterFailed, u"the updater was ended by signal %1"_s.arg(run.signal));
+    case ordalis::LaunchResult::Lost:
+        return fail(UpdaterFailed, run.error);
+    case ordalis::LaunchResult::Finished:
+        break;
+    }
+    return fail(UpdaterFailed, u"the updater ended with exit status %1"_s.arg(run.exitCode));
 }
 
 } // namespace
@@ -68,7 +118,8 @@ int cmdUpdate(const QStringList &args)
         option = value.toInt();
     }
     if (dir.isEmpty() || ip.isEmpty()) {
-        return line.usageError(dir.isEmpty() ? u"no configuration folder given"_s : u"no device address given (--ip)"_s);
+        return line.usageError(dir.isEmpty() ? u"no configuration folder given"_s
+                                             : u"no device address given (--ip)"_s);
     }
     // Only a dotted address: the command never asks a name service.
     const std::optional<ordalis::IpParts> parts = ordalis::Split_IP_Address(ip);
@@ -80,65 +131,49 @@ int cmdUpdate(const QStringList &args)
     }
 
     // The job, the updater and MASTER are those of the data folder, as for the configurator.
-    const ordalis::DataLocation where = ordalis::Prepare_Data_Location(
-        QCoreApplication::applicationDirPath(), qEnvironmentVariable("ORDALIS_WORKSPACE"), ordalis::updaterProgramName());
+    const ordalis::DataLocation where =
+        ordalis::Prepare_Data_Location(QCoreApplication::applicationDirPath(),
+                                       qEnvironmentVariable("ORDALIS_WORKSPACE"), ordalis::updaterProgramName());
     const ordalis::WorkspaceFolders folders = ordalis::Set_Workspace_Folders(where.root, false);
-    const ordalis::Configuration c = ordalis::Set_Files(
-        QFileInfo(dir).fileName(), QDir::toNativeSeparators(QFileInfo(dir).absoluteFilePath()));
+    const ordalis::Configuration c =
+        ordalis::Set_Files(QFileInfo(dir).fileName(), QDir::toNativeSeparators(QFileInfo(dir).absoluteFilePath()));
     const ordalis::Texts texts;
 
-    ordalis::DeviceUpdate update(c, folders);
-    try {
-        const ordalis::PayloadCheck payload = update.checkPayload();
-        if (!payload.passed) {
-            return fail(PayloadTooLarge, u"%1 (uplink rule %2: NumByte '%3', payload size %4)"_s.arg(
-                                             texts.text(30), QString::number(payload.row), payload.numByte,
-                                             QString::number(payload.payloadSize)));
-        }
-        say(u"Payload check passed"_s);
-        update.saveImages();
-        say(u"Images written to %1"_s.arg(ordalis::joinPath(c.folder, u"bin"_s)));
-    } catch (const ordalis::Error &e) {
-        return fail(ImageFailed, e.message());
-    }
-
     const QString target = QStringList{(*parts)[0], (*parts)[1], (*parts)[2], (*parts)[3]}.join(u'.');
-    say(u"Testing the device at %1"_s.arg(target));
     const std::unique_ptr<ordalis::EchoClient> echo = ordalis::createSystemEchoClient();
     ordalis::LiteralResolver resolver;
     ordalis::PingTest ping(*echo, resolver);
-    // The echo test and the wait for the updater run between events; the first status ends the command.
-    int status = Success;
-    const auto finish = [&status](int end) {
-        status = end;
-        QCoreApplication::exit(end);
-    };
-    QObject::connect(&update, &ordalis::DeviceUpdate::echoTested, [&](ordalis::EchoVerdict verdict) {
-        if (verdict != ordalis::EchoVerdict::Answered) {
-            QStringList text;
-            for (const int number : ordalis::echoFailureTexts(verdict)) {
-                text << texts.text(number);
-            }
-            finish(fail(DeviceNotFound, text.join(u' ')));
+    ordalis::UpdateRequest request;
+    request.settings.lastIpAddress = target;
+    request.settings.updateOption = option;
+    request.settings.readBack = readBack;
+    request.target = target;
+    request.echo = &ping;
+
+    ordalis::DeviceUpdate update(c, folders);
+    QObject::connect(&update, &ordalis::DeviceUpdate::stepFinished, [&](ordalis::UpdateStep step, bool passed) {
+        if (!passed) {
             return;
         }
-        say(u"The device answered"_s);
-
-        ordalis::Settings settings;
-        settings.lastIpAddress = target;
-        settings.updateOption = option;
-        settings.readBack = readBack;
-        try {
-            update.writeJob(settings);
-        } catch (const ordalis::Error &e) {
-            finish(fail(JobFailed, e.message()));
+        switch (step) {
+        case ordalis::UpdateStep::PayloadCheck:
+            say(u"Payload check passed"_s);
+            return;
+        case ordalis::UpdateStep::Images:
+            say(u"Images written to %1"_s.arg(ordalis::joinPath(c.folder, u"bin"_s)));
+            say(u"Testing the device at %1"_s.arg(target));
+            return;
+        case ordalis::UpdateStep::EchoTest:
+            say(u"The device answered"_s);
+            return;
+        case ordalis::UpdateStep::Job:
+            say(u"Job written to %1"_s.arg(
+                ordalis::joinPath(folders.exe, QString::fromLatin1(ordalis::UpdaterJobFileName))));
+            say(u"Running %1"_s.arg(update.updaterProgram()));
+            return;
+        case ordalis::UpdateStep::Updater:
             return;
         }
-        say(u"Job written to %1"_s.arg(
-            ordalis::joinPath(folders.exe, QString::fromLatin1(ordalis::UpdaterJobFileName))));
-
-        say(u"Running %1"_s.arg(update.updaterProgram()));
-        update.startUpdater(ordalis::UpdaterTimeLimitMs);
     });
     // The images handed to the updater are kept, so that the next update can say what it changes.
     QObject::connect(&update, &ordalis::DeviceUpdate::updaterStarted, [&](const QString &) {
@@ -148,32 +183,15 @@ int cmdUpdate(const QStringList &args)
             say(u"The images sent are not kept: %1"_s.arg(e.message()));
         }
     });
-    QObject::connect(&update, &ordalis::DeviceUpdate::updaterEnded, [&](const ordalis::LaunchOutcome &run) {
-        switch (run.result) {
-        case ordalis::LaunchResult::NotStarted:
-            finish(fail(UpdaterMissing, texts.text(1038) + u" ("_s + run.error + u')'));
-            return;
-        case ordalis::LaunchResult::TimedOut:
-            finish(fail(UpdaterTimedOut, u"the updater is still running after %1 s; it goes on on its own"_s.arg(
-                                             ordalis::UpdaterTimeLimitMs / 1000)));
-            return;
-        case ordalis::LaunchResult::Crashed:
-            finish(fail(UpdaterFailed, u"the updater was ended by signal %1"_s.arg(run.signal)));
-            return;
-        case ordalis::LaunchResult::Lost:
-            finish(fail(UpdaterFailed, run.error));
-            return;
-        case ordalis::LaunchResult::Finished:
-            break;
-        }
-        if (run.exitCode != 0) {
-            finish(fail(UpdaterFailed, u"the updater ended with exit status %1"_s.arg(run.exitCode)));
-            return;
-        }
-        say(u"Update done"_s);
-        finish(Success);
+    int status = Success;
+    QObject::connect(&update, &ordalis::DeviceUpdate::finished, [&](const ordalis::UpdateResult &result) {
+        status = exitStatus(result, texts);
+        QCoreApplication::exit(status);
     });
-    update.startEchoTest(ping, target);
-    QCoreApplication::exec();
+    update.start(request);
+    // The quick steps run at once; the echo test and the wait for the updater run between events.
+    if (update.running()) {
+        QCoreApplication::exec();
+    }
     return status;
 }

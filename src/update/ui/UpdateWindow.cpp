@@ -2,12 +2,12 @@
 
 #include "base/Maker.h"
 #include "base/Session.h"
+#include "common/Messages.h"
+#include "common/ui/FlatButton.h"
 #include "image/ImageDiff.h"
 #include "update/DeviceUpdate.h"
 #include "update/EchoClient.h"
-#include "common/ui/FlatButton.h"
 #include "update/IpAddress.h"
-#include "common/Messages.h"
 #include "update/PingTest.h"
 #include "update/UpdaterLaunch.h"
 
@@ -293,43 +293,40 @@ void UpdateWindow::Btn_UpdateClick()
     L_Update_Status->clear();
     runGuarded([this] {
         m_run = new DeviceUpdate(m_session.configuration(), m_session.folders, this);
-        connect(m_run, &DeviceUpdate::echoTested, this, &UpdateWindow::echoTested);
+        connect(m_run, &DeviceUpdate::stepFinished, this, &UpdateWindow::stepFinished);
         // The images handed to the updater are kept, so that the next update can say what it changes.
         connect(m_run, &DeviceUpdate::updaterStarted, this,
                 [this] { runGuarded([this] { keepSentImages(m_session.configuration().folder); }); });
         connect(m_run, &DeviceUpdate::updaterWaiting, this, &UpdateWindow::updaterWaiting);
-        connect(m_run, &DeviceUpdate::updaterEnded, this, &UpdateWindow::updaterEnded);
+        connect(m_run, &DeviceUpdate::finished, this, &UpdateWindow::runFinished);
+        UpdateRequest request;
+        request.settings = m_session.settings();
+        request.settings.lastIpAddress = targetText();
+        request.settings.updateOption = CB_Update_Options->currentIndex();
+        request.settings.readBack = CB_Update_Option_Read_Back->isChecked();
+        request.target = targetText();
+        request.echo = m_pingTest.get();
+        request.updaterLimitMs = m_updaterLimitMs;
+        // The images were checked and saved by Update_Device before the window opened.
+        request.from = UpdateStep::EchoTest;
         holdInput(true);
-        m_run->startEchoTest(*m_pingTest, targetText());
+        m_run->start(request);
     });
 }
 
-void UpdateWindow::echoTested(EchoVerdict verdict)
+void UpdateWindow::stepFinished(UpdateStep step, bool passed)
 {
-    bool goesOn = false;
-    runGuarded([this, verdict, &goesOn] {
-        if (verdict != EchoVerdict::Answered) {
-            QStringList texts;
-            for (const int number : echoFailureTexts(verdict)) {
-                texts << m_session.texts.text(number);
-            }
-            if (verdict == EchoVerdict::NoAnswer) {
-                messages().warning(texts.join(u'\n'));
-            } else if (!texts.isEmpty()) {
-                messages().error(texts.join(u'\n'));
-            }
-            return;
+    if (!passed) {
+        return;
+    }
+    const bool goesOn = runGuarded([this, step] {
+        if (step == UpdateStep::EchoTest) {
+            // The window keeps the address and choices of an update that reached the device.
+            m_session.setSettings(m_run->request().settings);
+        } else if (step == UpdateStep::Job) {
+            // Only a log this run writes tells about this run.
+            m_updaterLog = std::make_unique<LogMark>(updaterLogPath(m_run->updaterProgram()));
         }
-        Settings s = m_session.settings();
-        s.lastIpAddress = targetText();
-        s.updateOption = CB_Update_Options->currentIndex();
-        s.readBack = CB_Update_Option_Read_Back->isChecked();
-        m_session.setSettings(s);
-        m_run->writeJob(s);
-        // Only a log this run writes tells about this run.
-        m_updaterLog = std::make_unique<LogMark>(updaterLogPath(m_run->updaterProgram()));
-        goesOn = true;
-        m_run->startUpdater(m_updaterLimitMs);
     });
     if (!goesOn) {
         endRun();
@@ -345,12 +342,30 @@ void UpdateWindow::updaterWaiting(qint64 elapsedMs)
     m_progress->setElapsed(elapsedMs / 1000);
 }
 
-void UpdateWindow::updaterEnded(const LaunchOutcome &outcome)
+void UpdateWindow::runFinished(const UpdateResult &result)
 {
-    m_progress.reset();
-    const QStringList logLines = m_updaterLog ? m_updaterLog->linesWritten(UpdaterLogLinesShown) : QStringList();
+    if (result.step == UpdateStep::Updater && !result.error) {
+        m_progress.reset();
+        const QStringList logLines = m_updaterLog ? m_updaterLog->linesWritten(UpdaterLogLinesShown) : QStringList();
+        endRun();
+        runGuarded([this, &result, &logLines] { reportUpdaterResult(result.updater, logLines); });
+        return;
+    }
+    runGuarded([this, &result] {
+        if (result.error) {
+            std::rethrow_exception(result.error);
+        }
+        QStringList texts;
+        for (const int number : echoFailureTexts(result.echo)) {
+            texts << m_session.texts.text(number);
+        }
+        if (result.echo == EchoVerdict::NoAnswer) {
+            messages().warning(texts.join(u'\n'));
+        } else if (!texts.isEmpty()) {
+            messages().error(texts.join(u'\n'));
+        }
+    });
     endRun();
-    runGuarded([this, &outcome, &logLines] { reportUpdaterResult(outcome, logLines); });
 }
 
 void UpdateWindow::Btn_ChangesClick()
@@ -417,16 +432,27 @@ void UpdateWindow::reportUpdaterResult(const LaunchOutcome &outcome, const QStri
 
 void Update_Device(UpdateWindow &boot)
 {
-    runGuarded([&boot] {
-        const Session &session = boot.session();
-        DeviceUpdate update(session.configuration(), session.folders);
-        if (!update.checkPayload().passed) {
-            messages().error(session.texts.text(30));
-            return;
-        }
-        update.saveImages();
-        boot.showStep();
+    const Session &session = boot.session();
+    DeviceUpdate update(session.configuration(), session.folders);
+    bool ready = false;
+    QObject::connect(&update, &DeviceUpdate::finished, [&session, &ready](const UpdateResult &result) {
+        ready = result.passed;
+        runGuarded([&session, &result] {
+            if (result.error) {
+                std::rethrow_exception(result.error);
+            }
+            if (!result.passed) {
+                messages().error(session.texts.text(30));
+            }
+        });
     });
+    // The window opens once the images are saved; its button runs the rest.
+    UpdateRequest request;
+    request.until = UpdateStep::Images;
+    update.start(request);
+    if (ready) {
+        runGuarded([&boot] { boot.showStep(); });
+    }
 }
 
 } // namespace ordalis

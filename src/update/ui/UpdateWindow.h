@@ -24,7 +24,8 @@ class NameResolver;
 class PingTest;
 class Session;
 struct LaunchOutcome;
-enum class EchoVerdict;
+struct UpdateResult;
+enum class UpdateStep;
 
 // The update window: the converter's IP address and what to update; its update button tests that
 // the converter answers, writes the updater job and runs the updater.
@@ -89,10 +90,10 @@ private:
     // The key handler of the octet fields; true when the key was taken.
     bool KeyPress(QLineEdit *field, const QString &text);
     [[nodiscard]] QString targetText() const;
-    // The steps of a run after the click: the echo test's verdict, then the updater's wait and end.
-    void echoTested(EchoVerdict verdict);
+    // The run after the click: what the window does between its steps, the updater's wait and the end.
+    void stepFinished(UpdateStep step, bool passed);
     void updaterWaiting(qint64 elapsedMs);
-    void updaterEnded(const LaunchOutcome &outcome);
+    void runFinished(const UpdateResult &result);
     // Ends the run: stops its waits, drops it and gives the input back.
     void endRun();
     void holdInput(bool held);
