@@ -64,7 +64,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
 sanitize-deps:
-	@sh scripts/setup-sanitize-deps.sh
+	@sh scripts/setup-deps.sh sanitize
 
 sanitize: test-deps sanitize-deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

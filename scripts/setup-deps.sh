@@ -6,6 +6,7 @@
 #   bench        the benchmarks (make bench)
 #   package      the .deb and .tar.gz packages (make package)
 #   screenshots  the screenshots of the windows under a virtual display (make screenshots)
+#   sanitize     clang with its libFuzzer and sanitizer runtimes (make sanitize, make fuzz)
 set -eu
 
 PROGRAM="cmake ninja-build g++ make pkg-config qt6-base-dev libpugixml-dev ccache"
@@ -17,6 +18,7 @@ for group in "$@"; do
     bench) PACKAGES="$PACKAGES libbenchmark-dev libgtest-dev valgrind hyperfine xvfb xauth" ;;
     package) PACKAGES="$PACKAGES dpkg-dev file" ;;
     screenshots) PACKAGES="$PACKAGES xvfb xauth" ;;
+    sanitize) PACKAGES="$PACKAGES clang libclang-rt-dev" ;;
     *)
         echo "setup-deps: unknown group '$group'" >&2
         exit 2
