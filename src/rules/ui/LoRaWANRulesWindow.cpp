@@ -61,20 +61,8 @@ bool LoRaWANRulesWindow::Controllo_dati()
 
 void LoRaWANRulesWindow::Btn_OKClick()
 {
-    runGuarded([this] {
-        commitEdits();
-        if (!Controllo_dati()) {
-            return;
-        }
-        if (!confirmRulesBelowBlankKey()) {
-            return;
-        }
-        if (m_surplus > 0 && !messages().confirm(surplusWarning(m_session.texts, LoRaWANRules::SurplusText, m_surplus))) {
-            return;
-        }
-        m_rules.save(m_session.configuration().loRaWANRulesFile);
-        accept();
-    });
+    saveOnOK([this] { return Controllo_dati(); }, m_surplus, LoRaWANRules::SurplusText,
+             [this] { m_rules.save(m_session.configuration().loRaWANRulesFile); });
 }
 
 } // namespace ordalis

@@ -63,20 +63,8 @@ bool ModbusRequestsWindow::Controllo_dati()
 
 void ModbusRequestsWindow::Btn_OKClick()
 {
-    runGuarded([this] {
-        commitEdits();
-        if (!Controllo_dati()) {
-            return;
-        }
-        if (!confirmRulesBelowBlankKey()) {
-            return;
-        }
-        if (m_surplus > 0 && !messages().confirm(surplusWarning(m_session.texts, ModbusRequests::SurplusText, m_surplus))) {
-            return;
-        }
-        m_requests.save(m_session.configuration().modbusRulesFile);
-        accept();
-    });
+    saveOnOK([this] { return Controllo_dati(); }, m_surplus, ModbusRequests::SurplusText,
+             [this] { m_requests.save(m_session.configuration().modbusRulesFile); });
 }
 
 } // namespace ordalis

@@ -323,6 +323,22 @@ void RuleWindow::resizeEvent(QResizeEvent *event)
     placeDataMapButton();
 }
 
+void RuleWindow::saveOnOK(const std::function<bool()> &check, int surplus, int surplusText,
+                          const std::function<void()> &save)
+{
+    runGuarded([&] {
+        commitEdits();
+        if (!check() || !confirmRulesBelowBlankKey()) {
+            return;
+        }
+        if (surplus > 0 && !messages().confirm(surplusWarning(m_session.texts, surplusText, surplus))) {
+            return;
+        }
+        save();
+        accept();
+    });
+}
+
 void RuleWindow::addDataMapButton(int captionText)
 {
     m_dataMapText = captionText;

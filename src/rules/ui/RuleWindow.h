@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QTabWidget;
 class QUndoStack;
 
@@ -102,6 +104,11 @@ protected:
     // Before saving: when rules sit below a row with a blank key, asks whether to lose them; true to
     // go on saving.
     [[nodiscard]] bool confirmRulesBelowBlankKey();
+    // OK of both rule windows: open edits into the tables, `check` (which shows its own failure),
+    // the question about rules below a blank key, the warning about the `surplus` rules of the file
+    // that the tables could not take (text `surplusText`), then `save` and close.
+    void saveOnOK(const std::function<bool()> &check, int surplus, int surplusText,
+                  const std::function<void()> &save);
     // True when a grid holds other texts than at the last opening.
     [[nodiscard]] bool hasChanges() const;
 
