@@ -33,31 +33,36 @@ struct OctetCheck
 {
     const QString Communication_Parameters::*field;
     int textNumber;
+    const char16_t *control;
 };
 
 constexpr OctetCheck kDnsChecks[] = {
-    {&Communication_Parameters::Eth_Conn_Primary_DNS1, 2925},
-    {&Communication_Parameters::Eth_Conn_Primary_DNS2, 2926},
-    {&Communication_Parameters::Eth_Conn_Primary_DNS3, 2927},
-    {&Communication_Parameters::Eth_Conn_Primary_DNS4, 2928},
-    {&Communication_Parameters::Eth_Conn_Secondary_DNS1, 2929},
-    {&Communication_Parameters::Eth_Conn_Secondary_DNS2, 2930},
-    {&Communication_Parameters::Eth_Conn_Secondary_DNS3, 2931},
-    {&Communication_Parameters::Eth_Conn_Secondary_DNS4, 2932},
+    {&Communication_Parameters::Eth_Conn_Primary_DNS1, 2925, u"E_EthConn_Pri_DNS_IP1"},
+    {&Communication_Parameters::Eth_Conn_Primary_DNS2, 2926, u"E_EthConn_Pri_DNS_IP2"},
+    {&Communication_Parameters::Eth_Conn_Primary_DNS3, 2927, u"E_EthConn_Pri_DNS_IP3"},
+    {&Communication_Parameters::Eth_Conn_Primary_DNS4, 2928, u"E_EthConn_Pri_DNS_IP4"},
+    {&Communication_Parameters::Eth_Conn_Secondary_DNS1, 2929, u"E_EthConn_Sec_DNS_IP1"},
+    {&Communication_Parameters::Eth_Conn_Secondary_DNS2, 2930, u"E_EthConn_Sec_DNS_IP2"},
+    {&Communication_Parameters::Eth_Conn_Secondary_DNS3, 2931, u"E_EthConn_Sec_DNS_IP3"},
+    {&Communication_Parameters::Eth_Conn_Secondary_DNS4, 2932, u"E_EthConn_Sec_DNS_IP4"},
 };
 
 constexpr OctetCheck kAddressChecks[] = {
-    {&Communication_Parameters::Ethernet_IP1, 465}, {&Communication_Parameters::Ethernet_IP2, 466},
-    {&Communication_Parameters::Ethernet_IP3, 467}, {&Communication_Parameters::Ethernet_IP4, 468},
-    {&Communication_Parameters::Ethernet_SM1, 469}, {&Communication_Parameters::Ethernet_SM2, 470},
-    {&Communication_Parameters::Ethernet_SM3, 471}, {&Communication_Parameters::Ethernet_SM4, 472},
+    {&Communication_Parameters::Ethernet_IP1, 465, u"E_Ethernet_IP1"},
+    {&Communication_Parameters::Ethernet_IP2, 466, u"E_Ethernet_IP2"},
+    {&Communication_Parameters::Ethernet_IP3, 467, u"E_Ethernet_IP3"},
+    {&Communication_Parameters::Ethernet_IP4, 468, u"E_Ethernet_IP4"},
+    {&Communication_Parameters::Ethernet_SM1, 469, u"E_Ethernet_SM1"},
+    {&Communication_Parameters::Ethernet_SM2, 470, u"E_Ethernet_SM2"},
+    {&Communication_Parameters::Ethernet_SM3, 471, u"E_Ethernet_SM3"},
+    {&Communication_Parameters::Ethernet_SM4, 472, u"E_Ethernet_SM4"},
 };
 
 constexpr OctetCheck kGatewayChecks[] = {
-    {&Communication_Parameters::Ethernet_GAT1, 473},
-    {&Communication_Parameters::Ethernet_GAT2, 474},
-    {&Communication_Parameters::Ethernet_GAT3, 475},
-    {&Communication_Parameters::Ethernet_GAT4, 476},
+    {&Communication_Parameters::Ethernet_GAT1, 473, u"E_Ethernet_GAT1"},
+    {&Communication_Parameters::Ethernet_GAT2, 474, u"E_Ethernet_GAT2"},
+    {&Communication_Parameters::Ethernet_GAT3, 475, u"E_Ethernet_GAT3"},
+    {&Communication_Parameters::Ethernet_GAT4, 476, u"E_Ethernet_GAT4"},
 };
 
 template <std::size_t N>
@@ -65,7 +70,7 @@ std::optional<CommFailure> firstBadOctet(const Communication_Parameters &values,
 {
     for (const OctetCheck &check : checks) {
         if (!isOctet(values.*check.field)) {
-            return CommFailure{check.textNumber, {}};
+            return CommFailure{check.textNumber, {}, QString::fromUtf16(check.control)};
         }
     }
     return std::nullopt;
@@ -82,26 +87,27 @@ std::optional<CommFailure> Controllo_Dati(const Communication_Parameters &values
         }
     }
     if (!isSelected(v.LoRa_RF_Band)) {
-        return CommFailure{493, {}};
+        return CommFailure{493, {}, u"CB_LoRa_RF_Band"_s};
     }
     if (!isSelected(v.LoRa_Network_Type)) {
-        return CommFailure{494, {}};
+        return CommFailure{494, {}, u"CB_LoRa_Network_Type"_s};
     }
     if (!isSelected(v.LoRa_DataRate)) {
-        return CommFailure{495, {}};
+        return CommFailure{495, {}, u"CB_LoRa_DataRate"_s};
     }
     if (!isSelected(v.LoRa_Transmission_Type)) {
-        return CommFailure{496, {}};
+        return CommFailure{496, {}, u"CB_LoRa_Transmission_Type"_s};
     }
     const int maxPayload = Find_Max_PayLoad(v.LoRa_RF_Band, v.LoRa_DataRate);
     if (!inRange(v.LoRa_Payload_Size, 1, maxPayload)) {
-        return CommFailure{497, QString::number(maxPayload)};
+        // The size is computed from the band and the data rate: the rate is what the user can change.
+        return CommFailure{497, QString::number(maxPayload), u"CB_LoRa_DataRate"_s};
     }
     if (!isSelected(v.LoRa_Activation_Method)) {
-        return CommFailure{499, {}};
+        return CommFailure{499, {}, u"CB_LoRa_Activation_Method"_s};
     }
     if (!inRange(v.LoRa_LNCHECK, 5, 60)) {
-        return CommFailure{2935, {}};
+        return CommFailure{2935, {}, u"E_LoRa_LNCHECK"_s};
     }
     if (auto failure = firstBadOctet(v, kAddressChecks)) {
         return failure;
@@ -112,13 +118,13 @@ std::optional<CommFailure> Controllo_Dati(const Communication_Parameters &values
         }
     }
     if (v.ModbusM_STOPBITS > 0 && v.ModbusM_PARITY > 0) {
-        return CommFailure{671, {}};
+        return CommFailure{671, {}, u"CB_ModbusMaster_StopBits"_s};
     }
     if (!inRange(v.ModbusM_TIMEOUT, 0, 100000)) {
-        return CommFailure{672, {}};
+        return CommFailure{672, {}, u"E_ModbusMaster_TimeOut"_s};
     }
     if (!inRange(v.ModbusM_CYCLIC, 0, 10000)) {
-        return CommFailure{673, {}};
+        return CommFailure{673, {}, u"E_ModbusMaster_CyclicDelay"_s};
     }
     return std::nullopt;
 }

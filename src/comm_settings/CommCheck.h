@@ -11,11 +11,13 @@ namespace ordalis {
 class Texts;
 
 // The first value that stops the communication settings from being saved: the UI text to show and
-// what is filled into it (the largest payload size for text 497, otherwise nothing).
+// what is filled into it (the largest payload size for text 497, otherwise nothing), and the object
+// name of the control that holds the value (the window shows and focuses it).
 struct CommFailure
 {
     int textNumber = 0;
     QString appended;
+    QString field;
 
     bool operator==(const CommFailure &) const = default;
 };

@@ -667,9 +667,30 @@ bool CommSettingsWindow::Controllo_Dati()
 {
     if (const std::optional<CommFailure> failure = ordalis::Controllo_Dati(values())) {
         messages().error(commFailureMessage(*failure, m_session.texts));
+        showField(failure->field);
         return false;
     }
     return true;
+}
+
+void CommSettingsWindow::showField(const QString &name)
+{
+    auto *field = P_Panels->widget()->findChild<QWidget *>(name);
+    if (!field) {
+        return;
+    }
+    for (QWidget *up = field->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *panel = qobject_cast<CollapsiblePanel *>(up)) {
+            panel->setExpanded(true);
+            break;
+        }
+    }
+    P_Panels->widget()->layout()->activate();
+    P_Panels->ensureWidgetVisible(field);
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        edit->selectAll();
+    }
 }
 
 void CommSettingsWindow::Btn_OKClick()

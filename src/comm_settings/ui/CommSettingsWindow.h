@@ -126,6 +126,8 @@ private:
     void Change_LoRa_DataRate();
     void Set_Max_Payload_Size();
     bool Controllo_Dati();
+    // Expands the panel of the control named `name`, scrolls it into view and gives it the focus.
+    void showField(const QString &name);
     void Btn_OKClick();
     void FormMouseWheel(int delta);
     void FormResize();

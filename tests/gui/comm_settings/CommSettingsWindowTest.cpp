@@ -599,3 +599,63 @@ TEST_F(ParGenWindow, ReturnInAField_DoesNotConfirm)
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(QFile::exists(file()));
 }
+
+TEST_F(ParGenWindow, FailedCheck_OpensThePanelAndFocusesTheField)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(ParGenWindow &)> edit;
+        QString panel;
+        QString field;
+    } rows[] = {
+        {"empty IP byte", [](ParGenWindow &t) { t.type(u"E_Ethernet_IP3"_s, u""_s); }, u"CP_Ethernet"_s,
+         u"E_Ethernet_IP3"_s},
+        {"LNCHECK 61", [](ParGenWindow &t) { t.type(u"E_LoRa_LNCHECK"_s, u"61"_s); }, u"CP_LoRa"_s,
+         u"E_LoRa_LNCHECK"_s},
+        {"time-out 100001", [](ParGenWindow &t) { t.type(u"E_ModbusMaster_TimeOut"_s, u"100001"_s); },
+         u"CP_Modbus_Master"_s, u"E_ModbusMaster_TimeOut"_s},
+        {"two stop bits with odd parity",
+         [](ParGenWindow &t) {
+             t.list(u"CB_ModbusMaster_StopBits"_s)->setCurrentIndex(1);
+             t.list(u"CB_ModbusMaster_Parity"_s)->setCurrentIndex(1);
+         },
+         u"CP_Modbus_Master"_s, u"CB_ModbusMaster_StopBits"_s},
+        {"DNS on with 300",
+         [](ParGenWindow &t) {
+             t.check(u"CB_EthConn_Enable_DNS"_s)->click();
+             t.type(u"E_EthConn_Sec_DNS_IP2"_s, u"300"_s);
+         },
+         u"CP_Ethernet_Connection"_s, u"E_EthConn_Sec_DNS_IP2"_s},
+        {"no network type", [](ParGenWindow &t) { t.list(u"CB_LoRa_Network_Type"_s)->setCurrentIndex(-1); },
+         u"CP_LoRa"_s, u"CB_LoRa_Network_Type"_s},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        recorder.clear();
+        ASSERT_TRUE(show());
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        row.edit(*this);
+        // The panel of the field is closed and the area scrolled away from it, as a user may leave them.
+        CollapsiblePanel *owner = panel(row.panel);
+        QTest::mouseClick(owner->header(), Qt::LeftButton);
+        ASSERT_FALSE(owner->isExpanded());
+        child<QPushButton>(u"Btn_OK"_s)->setFocus();
+        clickOK();
+        ASSERT_EQ(recorder.entries.size(), 1u);
+        EXPECT_TRUE(owner->isExpanded());
+        QWidget *field = child<QWidget>(row.field);
+        EXPECT_EQ(window.focusWidget(), field);
+        EXPECT_TRUE(field->isVisible());
+        // Inside the visible part of the scrolled area.
+        auto *area = child<QScrollArea>(u"P_Panels"_s);
+        const QRect shown = area->viewport()->rect();
+        const QRect place(field->mapTo(area->viewport(), QPoint(0, 0)), field->size());
+        EXPECT_TRUE(shown.contains(place)) << row.name;
+        if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+            EXPECT_EQ(edit->selectedText(), edit->text());
+        }
+        window.reject();
+    }
+}
