@@ -1,11 +1,10 @@
 #include "rules/LoRaWANRules.h"
 
 #include "common/IntReading.h"
+#include "common/Xml.h"
 #include "rules/LoRaWANRulesFormat.h"
 #include "rules/RuleFile.h"
 #include "rules/RuleText.h"
-#include "common/Xml.h"
-
 
 namespace ordalis {
 
@@ -44,9 +43,12 @@ QVector<RuleColumn> downlinkColumns()
 {
     using enum EditorKind;
     return {
-        ruleColumn(1233, 0, None, 40, kLeft, std::nullopt),   ruleColumn(1234, 1238, CheckBox, 50, kCentre, kEnableColour),
-        ruleColumn(1235, 1239, Text, 80, kLeft, kAreaColour), ruleColumn(1236, 1240, Text, 80, kLeft, kAreaColour),
-        ruleColumn(1252, 1253, Text, 60, kLeft, kPortColour), ruleColumn(1237, 1241, Text, 550, kLeft, kWhite),
+        ruleColumn(1233, 0, None, 40, kLeft, std::nullopt),
+        ruleColumn(1234, 1238, CheckBox, 50, kCentre, kEnableColour),
+        ruleColumn(1235, 1239, Text, 80, kLeft, kAreaColour),
+        ruleColumn(1236, 1240, Text, 80, kLeft, kAreaColour),
+        ruleColumn(1252, 1253, Text, 60, kLeft, kPortColour),
+        ruleColumn(1237, 1241, Text, 550, kLeft, kWhite),
     };
 }
 
@@ -80,10 +82,11 @@ bool enabled(const RuleTable &table, int row)
     return f::isRuleEnabled(table.field(row, 1));
 }
 
-// The tests of one table; `texts` are the message texts of Start Byte, Num. Byte, Time and FPort
-// (Time 0 for the downlink, which has no timer).
+// The tests of one table: its message texts (Time 0 for the downlink, which has no timer) and the
+// columns they read.
 struct TableTests
 {
+    int table; // 0 uplink, 1 downlink
     int startByte;
     int numByte;
     int time;
@@ -104,21 +107,22 @@ std::optional<RuleCheckFailure> checkTable(const RuleTable &table, const TableTe
         if (!enabled(table, r)) {
             continue;
         }
-        const auto fail = [r](int text, QString appended = {}) {
-            return RuleCheckFailure{LoRaWANRules::ErrorRowText, r + 1, text, std::move(appended)};
+        const auto fail = [r, &t](int text, int column, QString appended = {}) {
+            return RuleCheckFailure{LoRaWANRules::ErrorRowText, r + 1, text, std::move(appended), t.table, column};
         };
         if (outside(fieldInteger(table.field(r, t.startByteColumn)), 0, kStartByteMax)) {
-            return fail(t.startByte);
+            return fail(t.startByte, t.startByteColumn);
         }
         if (outside(fieldInteger(table.field(r, t.numByteColumn)), 0, numByteMax)) {
-            return fail(t.numByte, QString::number(numByteMax));
+            return fail(t.numByte, t.numByteColumn, QString::number(numByteMax));
         }
-        if (t.onTimerColumn > 0 && trimmedIs(table.field(r, t.onTimerColumn), u"Y") &&
+        // The timer as the image reads it, so that no timer reaches the image with its Time unchecked.
+        if (t.onTimerColumn > 0 && f::isTriggerSet(table.field(r, t.onTimerColumn)) &&
             outside(fieldInteger(table.field(r, t.timeColumn)), 30, 86400)) {
-            return fail(t.time);
+            return fail(t.time, t.timeColumn);
         }
         if (fportShown && outside(fieldInteger(table.field(r, t.fportColumn)), 1, 223)) {
-            return fail(t.fport);
+            return fail(t.fport, t.fportColumn);
         }
     }
     return std::nullopt;
@@ -176,9 +180,9 @@ RulesLoad LoRaWANRules::load(const QString &fileRules)
 
 std::optional<RuleCheckFailure> LoRaWANRules::check() const
 {
-    const TableTests uplinkTests{1244,      UplinkNumByteText, 1246,   1254,   UpStartByte,
-                                 UpNumByte, UpOnTimer,         UpTime, UpFPort};
-    const TableTests downlinkTests{1247, 1248, 0, 1255, DownStartByte, DownNumByte, 0, 0, DownFPort};
+    const TableTests uplinkTests{0,           1244,      UplinkNumByteText, 1246,   1254,
+                                 UpStartByte, UpNumByte, UpOnTimer,         UpTime, UpFPort};
+    const TableTests downlinkTests{1, 1247, 1248, 0, 1255, DownStartByte, DownNumByte, 0, 0, DownFPort};
     if (auto failure = checkTable(m_uplink, uplinkTests, m_context.MaxPayloadSize)) {
         return failure;
     }

@@ -40,6 +40,14 @@ inline constexpr char kPayloadSizeElement[] = "LoRa_Payload_Size";
     return trimmed.size() == 1 && (trimmed[0] == u'Y' || trimmed[0] == u'y');
 }
 
+// True when a trigger text (OnChange, OnCMD, OnTimer) sets the trigger in the image: in capitals it
+// is "Y", blanks included. The check of a rule's Time asks this, so that it tests every timer the
+// image will start.
+[[nodiscard]] inline bool isTriggerSet(QStringView trigger)
+{
+    return trigger.size() == 1 && (trigger[0] == u'Y' || trigger[0] == u'y');
+}
+
 // The largest payload as the checks read it from the communication settings' root: the value of
 // LoRa_Payload_Size, 0 when it is absent or no integer (no rule with bytes then passes).
 [[nodiscard]] inline int checkedPayloadSize(const pugi::xml_node &parGenRoot)

@@ -1,10 +1,10 @@
 #include "rules/ModbusRequests.h"
 
 #include "common/IntReading.h"
+#include "common/Xml.h"
 #include "rules/ModbusRequestsFormat.h"
 #include "rules/RuleFile.h"
 #include "rules/RuleText.h"
-#include "common/Xml.h"
 
 #include <QtNumeric>
 
@@ -110,6 +110,7 @@ constexpr std::array<rulefile::ListSpec, 2> kLists{
 // The tests of one table: its message texts in test order, its limits and its columns.
 struct TableTests
 {
+    int table; // 0 read, 1 write
     bool readRequests;
     int slaveText, typeText, addressText, npointText, pollText, maxErrorText, positionText, bitText, endText;
     int statusMax, registerMax; // NPoint limits
@@ -141,42 +142,43 @@ std::optional<RuleCheckFailure> checkTable(const RuleTable &table, const TableTe
         if (!f::isRequestCheckedAsEnabled(table.field(r, 1))) {
             continue;
         }
-        const auto fail = [r](int text, QString appended = {}) {
-            return RuleCheckFailure{kErrorRowText, r + 1, text, std::move(appended)};
+        const auto fail = [r, &t](int text, int column, QString appended = {}) {
+            return RuleCheckFailure{kErrorRowText, r + 1, text, std::move(appended), t.table, column};
         };
         if (outside(fieldInteger(table.field(r, t.slave)), 1, 247)) {
-            return fail(t.slaveText);
+            return fail(t.slaveText, t.slave);
         }
         const QString &type = table.field(r, t.type);
         if (type.isEmpty()) {
-            return fail(t.typeText);
+            return fail(t.typeText, t.type);
         }
         const bool status = ModbusRequests::isStatusType(type, t.readRequests);
         if (outside(fieldInteger(table.field(r, t.address)), 0, 65535)) {
-            return fail(t.addressText);
+            return fail(t.addressText, t.address);
         }
         const int npointMax = status ? t.statusMax : t.registerMax;
         const int npoint = fieldInteger(table.field(r, t.npoint));
         if (outside(npoint, 1, npointMax)) {
-            return fail(t.npointText, QString::number(npointMax));
+            return fail(t.npointText, t.npoint, QString::number(npointMax));
         }
         if (outside(fieldInteger(table.field(r, t.poll)), t.pollMin, kTimeMax)) {
-            return fail(t.pollText);
+            return fail(t.pollText, t.poll);
         }
         if (outside(fieldInteger(table.field(r, t.maxError)), 0, kTimeMax)) {
-            return fail(t.maxErrorText);
+            return fail(t.maxErrorText, t.maxError);
         }
         const int position = fieldInteger(table.field(r, t.position));
         if (outside(position, 0, t.areaSize - 1)) {
-            return fail(t.positionText, QString::number(t.areaSize - 1));
+            return fail(t.positionText, t.position, QString::number(t.areaSize - 1));
         }
         const QString &bit = table.field(r, t.startBit);
         if (status && bit.isEmpty()) {
-            return fail(t.bitText);
+            return fail(t.bitText, t.startBit);
         }
         const qint64 startBit = integerOr(bit, 0);
         if (ModbusRequests::lastByte(status, position, npoint, startBit) >= t.areaSize) {
-            return fail(t.endText);
+            // The data runs past the end of the area: the position is what to move.
+            return fail(t.endText, t.position);
         }
     }
     return std::nullopt;
@@ -249,16 +251,52 @@ RulesLoad ModbusRequests::load(const QString &fileRequests)
 
 std::optional<RuleCheckFailure> ModbusRequests::check() const
 {
-    const TableTests readTests{true,         3069,        3070,       3071,         3072,
-                               3073,         3074,        3075,       3076,         3077,
-                               2000,         125,         1,          m_nbyteIn,    ReadSlaveID,
-                               ReadType,     ReadAddress, ReadNPoint, ReadPollTime, ReadMaxError,
-                               ReadPosition, ReadStartBit};
-    const TableTests writeTests{false,         3079,         3080,        3081,          3082,
-                                3083,          3084,         3085,        3086,          3087,
-                                1968,          123,          0,           m_nbyteOut,    WriteSlaveID,
-                                WriteType,     WriteAddress, WriteNPoint, WritePollTime, WriteMaxError,
-                                WritePosition, WriteStartBit};
+    const TableTests readTests{.table = 0,
+                               .readRequests = true,
+                               .slaveText = 3069,
+                               .typeText = 3070,
+                               .addressText = 3071,
+                               .npointText = 3072,
+                               .pollText = 3073,
+                               .maxErrorText = 3074,
+                               .positionText = 3075,
+                               .bitText = 3076,
+                               .endText = 3077,
+                               .statusMax = 2000,
+                               .registerMax = 125,
+                               .pollMin = 1,
+                               .areaSize = m_nbyteIn,
+                               .slave = ReadSlaveID,
+                               .type = ReadType,
+                               .address = ReadAddress,
+                               .npoint = ReadNPoint,
+                               .poll = ReadPollTime,
+                               .maxError = ReadMaxError,
+                               .position = ReadPosition,
+                               .startBit = ReadStartBit};
+    const TableTests writeTests{.table = 1,
+                                .readRequests = false,
+                                .slaveText = 3079,
+                                .typeText = 3080,
+                                .addressText = 3081,
+                                .npointText = 3082,
+                                .pollText = 3083,
+                                .maxErrorText = 3084,
+                                .positionText = 3085,
+                                .bitText = 3086,
+                                .endText = 3087,
+                                .statusMax = 1968,
+                                .registerMax = 123,
+                                .pollMin = 0,
+                                .areaSize = m_nbyteOut,
+                                .slave = WriteSlaveID,
+                                .type = WriteType,
+                                .address = WriteAddress,
+                                .npoint = WriteNPoint,
+                                .poll = WritePollTime,
+                                .maxError = WriteMaxError,
+                                .position = WritePosition,
+                                .startBit = WriteStartBit};
     if (auto failure = checkTable(m_read, readTests)) {
         return failure;
     }

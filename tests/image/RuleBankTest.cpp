@@ -400,7 +400,32 @@ TEST(RuleBank, TheCheckSeesEveryRuleTheImageHolds)
         EXPECT_EQ(banks.downlinkRules, c.enabled ? 1 : 0) << c.enable.toStdString();
         const auto failure = LoRaWANRules::checkFiles(config.parGen(), config.loraRules());
         // Enabled, the uplink row fails first on its Start Byte.
-        EXPECT_EQ(failure, c.enabled ? std::optional(RuleCheckFailure{1243, 1, 1244, {}}) : std::nullopt)
+        EXPECT_EQ(failure, c.enabled ? std::optional(RuleCheckFailure{1243, 1, 1244, {}, 0, LoRaWANRules::UpStartByte})
+                                      : std::nullopt)
             << c.enable.toStdString();
+    }
+}
+
+// The same for a rule's timer: the check tests the Time of every rule whose timer the image starts,
+// so no timer reaches the converter with a period the check never accepted.
+TEST(RuleBank, TheCheckTestsEveryTimerTheImageStarts)
+{
+    const struct
+    {
+        QString onTimer;
+        bool timer;
+    } cases[] = {
+        {u"Y"_s, true}, {u"y"_s, true}, {u" Y"_s, false}, {u"Y "_s, false}, {u"N"_s, false}, {u""_s, false},
+    };
+    for (const auto &c : cases) {
+        ConfigFolder config;
+        config.writeParGen({{"LoRa_Payload_Size", u"51"_s}});
+        config.writeLoRaRules({uplinkRow(u"Y"_s, u"0"_s, u"1"_s, {{"OnTimer", c.onTimer}, {"Time", u"5"_s}})}, {});
+        const QByteArray bank2 = config.compile().bank2;
+        EXPECT_EQ(readLE(bank2, 0x404, 1) & 0x04, c.timer ? 0x04u : 0u) << c.onTimer.toStdString();
+        const auto failure = LoRaWANRules::checkFiles(config.parGen(), config.loraRules());
+        EXPECT_EQ(failure, c.timer ? std::optional(RuleCheckFailure{1243, 1, 1246, {}, 0, LoRaWANRules::UpTime})
+                                   : std::nullopt)
+            << c.onTimer.toStdString();
     }
 }

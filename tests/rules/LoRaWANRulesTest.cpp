@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace ordalis;
 using namespace Qt::StringLiterals;
 
@@ -301,10 +303,18 @@ struct CheckCase
     std::optional<RuleCheckFailure> failure;
 };
 
-RuleCheckFailure upFail(int text, QString appended = {})
+// The failure of test `text` in row 1, located at the cell that test reads.
+RuleCheckFailure rowFail(int text, QString appended = {})
 {
-    return {1243, 1, text, std::move(appended)};
+    const std::map<int, std::pair<int, int>> cells{
+        {1244, {0, Up::UpStartByte}},     {1245, {0, Up::UpNumByte}},     {1246, {0, Up::UpTime}},
+        {1254, {0, Up::UpFPort}},         {1247, {1, Down::DownStartByte}}, {1248, {1, Down::DownNumByte}},
+        {1255, {1, Down::DownFPort}},
+    };
+    const auto [table, column] = cells.at(text);
+    return {1243, 1, text, std::move(appended), table, column};
 }
+
 
 QStringList up(const QString &enable, const QString &start, const QString &num, const QString &onTimer = {},
                const QString &time = {}, const QString &fport = {})
@@ -326,28 +336,30 @@ TEST_F(LoRaWANRulesTest, SaveCheck)
     const LoRaWANContext noPayload{true, 0};
     const CheckCase rows[] = {
         {"valid", fixed51, up(u"Y"_s, u"0"_s, u"49"_s), down(u"Y"_s, u"1536"_s, u"0"_s), std::nullopt},
-        {"Start Byte above 1536", fixed51, up(u"Y"_s, u"1537"_s, u"1"_s), {}, upFail(1244)},
-        {"Start Byte negative", fixed51, up(u"Y"_s, u"-1"_s, u"1"_s), {}, upFail(1244)},
-        {"Start Byte not a number", fixed51, up(u"Y"_s, u"x"_s, u"1"_s), {}, upFail(1244)},
+        {"Start Byte above 1536", fixed51, up(u"Y"_s, u"1537"_s, u"1"_s), {}, rowFail(1244)},
+        {"Start Byte negative", fixed51, up(u"Y"_s, u"-1"_s, u"1"_s), {}, rowFail(1244)},
+        {"Start Byte not a number", fixed51, up(u"Y"_s, u"x"_s, u"1"_s), {}, rowFail(1244)},
         {"Start Byte with blanks", fixed51, up(u"Y"_s, u" 7 "_s, u"1"_s), {}, std::nullopt},
-        {"Num. Byte above payload - 2", fixed51, up(u"Y"_s, u"0"_s, u"50"_s), {}, upFail(1245, u"49"_s)},
-        {"Num. Byte empty", fixed51, up(u"Y"_s, u"0"_s, u""_s), {}, upFail(1245, u"49"_s)},
-        {"no payload size", noPayload, up(u"Y"_s, u"0"_s, u"0"_s), {}, upFail(1245, u"-2"_s)},
+        {"Num. Byte above payload - 2", fixed51, up(u"Y"_s, u"0"_s, u"50"_s), {}, rowFail(1245, u"49"_s)},
+        {"Num. Byte empty", fixed51, up(u"Y"_s, u"0"_s, u""_s), {}, rowFail(1245, u"49"_s)},
+        {"no payload size", noPayload, up(u"Y"_s, u"0"_s, u"0"_s), {}, rowFail(1245, u"-2"_s)},
         {"disabled out of range", noPayload, up(u"N"_s, u"9999"_s, u"x"_s), down(u""_s, u"5000"_s, u""_s),
          std::nullopt},
-        {"enabled with blanks", fixed51, up(u" Y "_s, u"9999"_s, u"1"_s), {}, upFail(1244)},
-        {"lower-case y is enabled", fixed51, up(u"y"_s, u"9999"_s, u"1"_s), {}, upFail(1244)},
+        {"enabled with blanks", fixed51, up(u" Y "_s, u"9999"_s, u"1"_s), {}, rowFail(1244)},
+        {"lower-case y is enabled", fixed51, up(u"y"_s, u"9999"_s, u"1"_s), {}, rowFail(1244)},
         {"timer clear, time empty", fixed51, up(u"Y"_s, u"0"_s, u"1"_s, u"N"_s, u""_s), {}, std::nullopt},
-        {"timer, time 29", fixed51, up(u"Y"_s, u"0"_s, u"1"_s, u"Y"_s, u"29"_s), {}, upFail(1246)},
-        {"timer, time 30", fixed51, up(u"Y"_s, u"0"_s, u"1"_s, u" Y"_s, u"30"_s), {}, std::nullopt},
-        {"timer, time 86401", fixed51, up(u"Y"_s, u"0"_s, u"1"_s, u"Y"_s, u"86401"_s), {}, upFail(1246)},
+        {"timer, time 29", fixed51, up(u"Y"_s, u"0"_s, u"1"_s, u"Y"_s, u"29"_s), {}, rowFail(1246)},
+        {"timer, time 30", fixed51, up(u"Y"_s, u"0"_s, u"1"_s, u"Y"_s, u"30"_s), {}, std::nullopt},
+        {"lower-case timer, time 5", fixed51, up(u"Y"_s, u"0"_s, u"1"_s, u"y"_s, u"5"_s), {}, rowFail(1246)},
+        {"timer with a blank is no timer", fixed51, up(u"Y"_s, u"0"_s, u"1"_s, u" Y"_s, u"5"_s), {}, std::nullopt},
+        {"timer, time 86401", fixed51, up(u"Y"_s, u"0"_s, u"1"_s, u"Y"_s, u"86401"_s), {}, rowFail(1246)},
         {"fixed: FPort not checked", fixed51, up(u"Y"_s, u"0"_s, u"1"_s, {}, {}, u"0"_s), {}, std::nullopt},
-        {"variable: FPort 0", variable51, up(u"Y"_s, u"0"_s, u"1"_s, {}, {}, u"0"_s), {}, upFail(1254)},
+        {"variable: FPort 0", variable51, up(u"Y"_s, u"0"_s, u"1"_s, {}, {}, u"0"_s), {}, rowFail(1254)},
         {"variable: FPort 223", variable51, up(u"Y"_s, u"0"_s, u"1"_s, {}, {}, u"223"_s),
-         down(u"Y"_s, u"0"_s, u"1"_s, u"224"_s), RuleCheckFailure{1243, 1, 1255, {}}},
-        {"downlink Start Byte", fixed51, {}, down(u"Y"_s, u"1537"_s, u"1"_s), RuleCheckFailure{1243, 1, 1247, {}}},
-        {"downlink Num. Byte", fixed51, {}, down(u"Y"_s, u"0"_s, u"50"_s), RuleCheckFailure{1243, 1, 1248, u"49"_s}},
-        {"uplink first", fixed51, up(u"Y"_s, u"0"_s, u"50"_s), down(u"Y"_s, u"1537"_s, u"1"_s), upFail(1245, u"49"_s)},
+         down(u"Y"_s, u"0"_s, u"1"_s, u"224"_s), rowFail(1255)},
+        {"downlink Start Byte", fixed51, {}, down(u"Y"_s, u"1537"_s, u"1"_s), rowFail(1247)},
+        {"downlink Num. Byte", fixed51, {}, down(u"Y"_s, u"0"_s, u"50"_s), rowFail(1248, u"49"_s)},
+        {"uplink first", fixed51, up(u"Y"_s, u"0"_s, u"50"_s), down(u"Y"_s, u"1537"_s, u"1"_s), rowFail(1245, u"49"_s)},
     };
     for (const CheckCase &row : rows) {
         LoRaWANRules rules;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <limits>
 
 using namespace ordalis;
@@ -58,9 +60,20 @@ QStringList writeRequest(std::initializer_list<std::pair<int, QString>> changes 
     return fields;
 }
 
+// The failure of test `text` in `row`, located at the cell that test reads (a request whose data
+// runs past the end of the area is located at its Position).
 RuleCheckFailure fail(int text, QString appended = {}, int row = 1)
 {
-    return {3068, row, text, std::move(appended)};
+    const std::map<int, std::pair<int, int>> cells{
+        {3069, {0, R::ReadSlaveID}},   {3070, {0, R::ReadType}},      {3071, {0, R::ReadAddress}},
+        {3072, {0, R::ReadNPoint}},    {3073, {0, R::ReadPollTime}},  {3074, {0, R::ReadMaxError}},
+        {3075, {0, R::ReadPosition}},  {3076, {0, R::ReadStartBit}},  {3077, {0, R::ReadPosition}},
+        {3079, {1, W::WriteSlaveID}},  {3080, {1, W::WriteType}},     {3081, {1, W::WriteAddress}},
+        {3082, {1, W::WriteNPoint}},   {3083, {1, W::WritePollTime}}, {3084, {1, W::WriteMaxError}},
+        {3085, {1, W::WritePosition}}, {3086, {1, W::WriteStartBit}}, {3087, {1, W::WritePosition}},
+    };
+    const auto [table, column] = cells.at(text);
+    return {3068, row, text, std::move(appended), table, column};
 }
 
 class ModbusRequestsTest : public ::testing::Test
