@@ -77,7 +77,7 @@ struct RunningProgram
 {
     ProgramFolder folder;
     ordalis::MessageRecorder messages;
-    ordalis::Session session;
+    ordalis::Session session{messages};
     std::unique_ptr<ordalis::MainWindow> window;
 
     RunningProgram()

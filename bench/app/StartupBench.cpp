@@ -108,9 +108,8 @@ void runMainWindow(benchmark::State &state, bool untilAllWindows)
     for (auto _ : state) {
         QApplication app(g_argc, g_argv);
         ordalis::BoxMessages boxes;
-        ordalis::installMessages(&boxes);
         {
-            ordalis::Session session;
+            ordalis::Session session(boxes);
             ordalis::Start_Workspace(session, folder.path());
             ordalis::MainWindow window(session);
             showAndWait(window);
@@ -121,7 +120,6 @@ void runMainWindow(benchmark::State &state, bool untilAllWindows)
             window.hide();
             QCoreApplication::processEvents();
         }
-        ordalis::installMessages(nullptr);
         state.ResumeTiming();
     }
 }

@@ -78,15 +78,13 @@ int main(int argc, char *argv[])
     const QString mode = args.value(1);
     if (mode == u"main" && args.size() == 3) {
         ordalis::BoxMessages boxes;
-        ordalis::installMessages(&boxes);
         int status = 0;
         {
-            ordalis::Session session;
+            ordalis::Session session(boxes);
             ordalis::Start_Workspace(session, args.at(2));
             ordalis::MainWindow window(session);
             status = showUntilPainted(app, window);
         }
-        ordalis::installMessages(nullptr);
         return status;
     }
     if (mode == u"label" || mode == u"empty") {

@@ -42,7 +42,8 @@ struct Workspace
     QTemporaryDir dir;
     QString full;
     QString empty;
-    Session session;
+    SilentMessages silent;
+    Session session{silent};
 
     Workspace()
     {
@@ -185,14 +186,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    SilentMessages silent;
-    installMessages(&silent);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    installMessages(nullptr);
     return 0;
 }

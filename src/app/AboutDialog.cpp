@@ -52,7 +52,8 @@ QPixmap drawLogo()
 
 } // namespace
 
-AboutDialog::AboutDialog(QWidget *parent) : FrameWindow(parent, ClientWidth, ClientHeight, false)
+AboutDialog::AboutDialog(Messages &messages, QWidget *parent)
+    : FrameWindow(messages, parent, ClientWidth, ClientHeight, false)
 {
     setObjectName(u"FAbout"_s);
     setWindowTitle(u"About..."_s);

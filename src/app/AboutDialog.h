@@ -14,7 +14,7 @@ class AboutDialog : public FrameWindow
     Q_DISABLE_COPY_MOVE(AboutDialog)
 
 public:
-    explicit AboutDialog(QWidget *parent = nullptr);
+    explicit AboutDialog(Messages &messages, QWidget *parent = nullptr);
 
     // Opens the maker's home page.
     void openMakerSite();

@@ -234,7 +234,7 @@ void MainWindow::Lay_Out()
 
     for (QPushButton *button : {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_LoRaWAN_Access,
                                 Btn_Modbus_Set_Access, Btn_CreateBin, Btn_DataMap}) {
-        connect(button, &QPushButton::clicked, this, [this, button] { runGuarded([&] { Btn_Click(button); }); });
+        connect(button, &QPushButton::clicked, this, [this, button] { runGuarded(m_session.messages(), [&] { Btn_Click(button); }); });
     }
 }
 
@@ -246,7 +246,7 @@ void MainWindow::Create_Windows()
     m_newConfiguration = new NewConfigurationDialog(m_session, this);
     m_openConfiguration = new OpenConfigurationDialog(m_session, this);
     m_options = new OptionsDialog(m_session, this);
-    m_about = new AboutDialog(this);
+    m_about = new AboutDialog(m_session.messages(), this);
     m_commSettings = new CommSettingsWindow(m_session, this);
     m_update = new UpdateWindow(m_session, this);
     m_loRaWANRules = new LoRaWANRulesWindow(m_session, this);
@@ -374,7 +374,7 @@ void MainWindow::Btn_Click(QPushButton *button)
     } else if (button == Btn_Opz) {
         showOptions();
     } else if (!m_session.configuration().isActive()) {
-        messages().error(m_session.texts.text(18));
+        m_session.messages().error(m_session.texts.text(18));
     } else if (button == Btn_Prm_Gen) {
         m_commSettings->showStep();
     } else if (button == Btn_LoRaWAN_Access) {
@@ -430,7 +430,7 @@ void MainWindow::showOptions()
 void MainWindow::Soft_OptionsClosed(int result)
 {
     if (result == QDialog::Accepted) {
-        runGuarded([this] { Options_Accepted(); });
+        runGuarded(m_session.messages(), [this] { Options_Accepted(); });
     }
 }
 
@@ -520,7 +520,7 @@ void MainWindow::paintEvent(QPaintEvent *event)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // The program ends even when the settings cannot be stored; the user is told once.
-    runGuarded([this] { saveSettings(); });
+    runGuarded(m_session.messages(), [this] { saveSettings(); });
     event->accept();
 }
 

@@ -15,7 +15,7 @@ namespace ordalis {
 using namespace Qt::StringLiterals;
 
 NewConfigurationDialog::NewConfigurationDialog(Session &session, QWidget *parent)
-    : FrameWindow(parent, 331, 162), m_session(session)
+    : FrameWindow(session.messages(), parent, 331, 162), m_session(session)
 {
     L_SW_Code->setText(QString::fromUtf16(ModelCode));
 

@@ -20,7 +20,7 @@ constexpr int ButtonGap = 8;
 } // namespace
 
 OpenConfigurationDialog::OpenConfigurationDialog(Session &session, QWidget *parent)
-    : FrameWindow(parent, ClientWidth, ClientHeight), m_session(session)
+    : FrameWindow(session.messages(), parent, ClientWidth, ClientHeight), m_session(session)
 {
     L_SW_Code->setText(QString::fromUtf16(ModelCode));
 

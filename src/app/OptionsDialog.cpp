@@ -77,7 +77,7 @@ QPixmap firstPicture(const QStringList &files)
 } // namespace
 
 OptionsDialog::OptionsDialog(Session &session, QWidget *parent)
-    : FrameWindow(parent, ClientWidth, ClientHeight), m_session(session)
+    : FrameWindow(session.messages(), parent, ClientWidth, ClientHeight), m_session(session)
 {
     // FormCreate
     setObjectName(u"FSoftOptions"_s);

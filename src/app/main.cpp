@@ -23,7 +23,6 @@ int main(int argc, char *argv[])
     }
     QGuiApplication::setWindowIcon(icon);
     ordalis::BoxMessages boxes;
-    ordalis::installMessages(&boxes);
     int status = 0;
     {
         // Beside the program when its folder is writable, else in the user's data folder;
@@ -31,13 +30,12 @@ int main(int argc, char *argv[])
         const ordalis::DataLocation where =
             ordalis::Prepare_Data_Location(QCoreApplication::applicationDirPath(),
                                            qEnvironmentVariable("ORDALIS_WORKSPACE"), ordalis::updaterProgramName());
-        ordalis::Session session;
+        ordalis::Session session(boxes);
         ordalis::Start_Workspace(session, where.root);
         ordalis::MainWindow window(session);
         window.show();
         ordalis::centreOnScreen(&window);
         status = app.exec();
     }
-    ordalis::installMessages(nullptr);
     return status;
 }

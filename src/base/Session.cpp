@@ -2,8 +2,7 @@
 
 namespace ordalis {
 
-Session::Session(QObject *parent)
-    : QObject(parent)
+Session::Session(Messages &messages, QObject *parent) : QObject(parent), m_messages(&messages)
 {
 }
 

@@ -3,14 +3,15 @@
 #include "base/Settings.h"
 #include "base/Texts.h"
 #include "base/Workspace.h"
+#include "common/Messages.h"
 
 #include <QObject>
 #include <QStringList>
 
 namespace ordalis {
 
-// One run of the program: its folders, the user's settings, the UI texts, the active configuration
-// and the row clipboard of the rule grids. main() and each command of ordalis-cli own one and hand
+// One run of the program: its folders, the user's settings, the UI texts, the active configuration,
+// the row clipboard of the rule grids and the service that shows messages. main() and each command of ordalis-cli own one and hand
 // it to the windows and commands that need it.
 class Session : public QObject
 {
@@ -18,7 +19,9 @@ class Session : public QObject
     Q_DISABLE_COPY_MOVE(Session)
 
 public:
-    explicit Session(QObject *parent = nullptr);
+    // A session that shows its messages through `messages` (message boxes in the configurator, a
+    // recorder in tests; standard error when none is given).
+    explicit Session(Messages &messages = consoleMessages(), QObject *parent = nullptr);
 
     WorkspaceFolders folders;
     Texts texts;
@@ -35,12 +38,18 @@ public:
     // The settings file of this run.
     [[nodiscard]] QString settingsFile() const;
 
+    // The service through which windows and steps show messages to the user.
+    [[nodiscard]] Messages &messages() const { return *m_messages; }
+    // Shows the messages of this session through `messages` from now on (not owned).
+    void setMessages(Messages &messages) { m_messages = &messages; }
+
 Q_SIGNALS:
     void settingsChanged();
 
 private:
     Settings m_settings;
     Configuration m_configuration;
+    Messages *m_messages;
 };
 
 } // namespace ordalis

@@ -188,7 +188,7 @@ void Start_Workspace(Session &session, const QString &dirExe)
     Settings settings = Read_Settings(session.settingsFile());
     // A language file that cannot be read is reported; the texts stay the built-in English ones and
     // the start goes on.
-    runGuarded([&] {
+    runGuarded(session.messages(), [&] {
         settings.language = Load_Language(session.texts, session.folders.language, settings.language);
     });
     session.setSettings(settings);

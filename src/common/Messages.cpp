@@ -22,38 +22,21 @@ public:
     }
 };
 
-ConsoleMessages g_console;
-Messages *g_current = nullptr;
-
 } // namespace
 
-Messages &messages()
+Messages &consoleMessages()
 {
-    return g_current ? *g_current : g_console;
+    static ConsoleMessages console;
+    return console;
 }
 
-void installMessages(Messages *service)
-{
-    g_current = service;
-}
-
-void reportException(const std::exception &e)
+void reportException(Messages &messages, const std::exception &e)
 {
     if (const auto *error = dynamic_cast<const Error *>(&e)) {
-        messages().generalError(error->message());
+        messages.generalError(error->message());
     } else {
-        messages().generalError(QString::fromLocal8Bit(e.what()));
+        messages.generalError(QString::fromLocal8Bit(e.what()));
     }
-}
-
-MessageRecorder::MessageRecorder() : m_previous(g_current)
-{
-    installMessages(this);
-}
-
-MessageRecorder::~MessageRecorder()
-{
-    installMessages(m_previous);
 }
 
 bool MessageRecorder::show(MessageKind kind, const QString &text)

@@ -36,25 +36,23 @@ public:
     void generalError(const QString &text) { show(MessageKind::GeneralError, text); }
 };
 
-// The service in use: the one installed last, or one that writes to standard error.
-[[nodiscard]] Messages &messages();
+// The service of a program without windows: messages go to standard error, confirmations are
+// answered No. It holds no state.
+[[nodiscard]] Messages &consoleMessages();
 
-// Installs `service` (not owned); nullptr restores the standard-error service.
-void installMessages(Messages *service);
+// Reports an exception through the general error report of `messages`.
+void reportException(Messages &messages, const std::exception &e);
 
-// Reports an exception through the general error report.
-void reportException(const std::exception &e);
-
-// Runs `action`; an exception it throws is reported through the general error report and does not
-// travel further. Every command entry point of a window goes through here.
+// Runs `action`; an exception it throws is reported through the general error report of `messages`
+// and does not travel further. Every command entry point of a window goes through here.
 template <typename Action>
-bool runGuarded(Action &&action)
+bool runGuarded(Messages &messages, Action &&action)
 {
     try {
         action();
         return true;
     } catch (const std::exception &e) {
-        reportException(e);
+        reportException(messages, e);
         return false;
     }
 }
@@ -69,8 +67,7 @@ public:
         QString text;
     };
 
-    MessageRecorder();
-    ~MessageRecorder() override;
+    MessageRecorder() = default;
     MessageRecorder(const MessageRecorder &) = delete;
     MessageRecorder &operator=(const MessageRecorder &) = delete;
 
@@ -86,9 +83,6 @@ public:
     // The last text recorded, or empty.
     [[nodiscard]] QString last() const;
     void clear() { entries.clear(); }
-
-private:
-    Messages *m_previous;
 };
 
 } // namespace ordalis

@@ -83,16 +83,16 @@ void Paste_Grid_Row(RuleTable &grid, int row, const QStringList &clipboard)
     grid.setRowFields(row, clipboard);
 }
 
-bool deleteRowAsked(const Texts &texts, RuleTable &grid, int row, int confirmText)
+bool deleteRowAsked(Messages &messages, const Texts &texts, RuleTable &grid, int row, int confirmText)
 {
-    if (!grid.hasRow(row) || !messages().confirm(deleteRowPrompt(texts, confirmText, row).message)) {
+    if (!grid.hasRow(row) || !messages.confirm(deleteRowPrompt(texts, confirmText, row).message)) {
         return false;
     }
     Delete_Grid_Row(grid, row);
     return true;
 }
 
-bool pasteRowAsked(const Texts &texts, RuleTable &grid, int row, const QStringList &clipboard, bool copyValid)
+bool pasteRowAsked(Messages &messages, const Texts &texts, RuleTable &grid, int row, const QStringList &clipboard, bool copyValid)
 {
     if (!grid.hasRow(row)) {
         return false;
@@ -100,10 +100,10 @@ bool pasteRowAsked(const Texts &texts, RuleTable &grid, int row, const QStringLi
     const RowPrompt ask = pasteRowPrompt(texts, grid, row, clipboard, copyValid);
     switch (ask.kind) {
     case RowPrompt::Kind::Error:
-        messages().error(ask.message);
+        messages.error(ask.message);
         return false;
     case RowPrompt::Kind::Confirmation:
-        if (!messages().confirm(ask.message)) {
+        if (!messages.confirm(ask.message)) {
             return false;
         }
         break;

@@ -5,6 +5,8 @@
 
 namespace ordalis {
 
+class Messages;
+
 class RuleTable;
 class Texts;
 
@@ -51,12 +53,12 @@ void Copy_Grid_Row(const RuleTable &grid, int row, QStringList &clipboard);
 // its content. Does nothing when the clipboard does not fit the grid.
 void Paste_Grid_Row(RuleTable &grid, int row, const QStringList &clipboard);
 
-// The Delete Row button: asks `deleteRowPrompt` through Messages and deletes on Yes.
+// The Delete Row button: asks `deleteRowPrompt` through `messages` and deletes on Yes.
 // Returns true when the row was deleted.
-bool deleteRowAsked(const Texts &texts, RuleTable &grid, int row, int confirmText);
+bool deleteRowAsked(Messages &messages, const Texts &texts, RuleTable &grid, int row, int confirmText);
 
-// The Paste Row button: shows or asks `pasteRowPrompt` through Messages and pastes when allowed.
+// The Paste Row button: shows or asks `pasteRowPrompt` through `messages` and pastes when allowed.
 // Returns true when the row was written.
-bool pasteRowAsked(const Texts &texts, RuleTable &grid, int row, const QStringList &clipboard, bool copyValid);
+bool pasteRowAsked(Messages &messages, const Texts &texts, RuleTable &grid, int row, const QStringList &clipboard, bool copyValid);
 
 } // namespace ordalis

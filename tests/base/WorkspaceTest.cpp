@@ -198,7 +198,7 @@ TEST(StartWorkspace, LanguageFileThatIsAFolder_FallsBackToEnglish)
     settings.close();
     ordalis::MessageRecorder recorder;
 
-    ordalis::Session session;
+    ordalis::Session session(recorder);
     ordalis::Start_Workspace(session, dir.path());
 
     EXPECT_EQ(session.texts.all().size(), ordalis::Texts::Count);

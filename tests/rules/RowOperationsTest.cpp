@@ -51,7 +51,7 @@ class RowOperations : public ::testing::Test
 {
 protected:
     test::TestWorkspace workspace;
-    MessageRecorder recorder;
+    MessageRecorder &recorder = workspace.recorder();
     LoRaWANRules rules;
     RuleTable &up = rules.uplink();
     const QStringList blank = QStringList(9);
@@ -149,13 +149,13 @@ TEST_F(RowOperations, PasteAsksAndKeepsTheClipboard)
 
     up.setRowFields(4, uplinkRow(4));
     recorder.answers = {false, true};
-    EXPECT_FALSE(pasteRowAsked(workspace.texts(), up, 4, workspace.session().rowClipboard, true));
+    EXPECT_FALSE(pasteRowAsked(recorder, workspace.texts(), up, 4, workspace.session().rowClipboard, true));
     EXPECT_EQ(up.rowFields(4), uplinkRow(4));
-    EXPECT_TRUE(pasteRowAsked(workspace.texts(), up, 4, workspace.session().rowClipboard, true));
+    EXPECT_TRUE(pasteRowAsked(recorder, workspace.texts(), up, 4, workspace.session().rowClipboard, true));
     EXPECT_EQ(up.rowFields(4), source);
     EXPECT_EQ(up.field(4, Up::UpFPort), u"11"_s);
     // Pasting again into a new row asks nothing.
-    EXPECT_TRUE(pasteRowAsked(workspace.texts(), up, 9, workspace.session().rowClipboard, true));
+    EXPECT_TRUE(pasteRowAsked(recorder, workspace.texts(), up, 9, workspace.session().rowClipboard, true));
     EXPECT_EQ(up.rowFields(9), source);
     EXPECT_EQ(recorder.texts(), (QStringList{u"Row Already used. Do you want to overwrite the values?"_s,
                                              u"Row Already used. Do you want to overwrite the values?"_s}));
@@ -176,16 +176,16 @@ TEST_F(RowOperations, ClipboardIsSharedAcrossTablesAndWindows)
     Copy_Grid_Row(read, 0, workspace.session().rowClipboard);
     doCopyRead = true;
     doCopyWrite = false;
-    EXPECT_FALSE(pasteRowAsked(workspace.texts(), write, 0, workspace.session().rowClipboard, doCopyWrite));
+    EXPECT_FALSE(pasteRowAsked(recorder, workspace.texts(), write, 0, workspace.session().rowClipboard, doCopyWrite));
     EXPECT_EQ(recorder.last(), u"Error!!! Copy a valid row before Paste it"_s);
     EXPECT_EQ(recorder.entries.back().kind, MessageKind::Error);
 
     // A row copied in another window's grid has another number of fields.
-    EXPECT_FALSE(pasteRowAsked(workspace.texts(), up, 0, workspace.session().rowClipboard, true));
+    EXPECT_FALSE(pasteRowAsked(recorder, workspace.texts(), up, 0, workspace.session().rowClipboard, true));
     EXPECT_EQ(recorder.last(), u"Error in the Copy values!!! Copy a valid row before Paste it"_s);
     EXPECT_EQ(up.rowFields(0), up.newRow());
 
-    EXPECT_TRUE(pasteRowAsked(workspace.texts(), read, 5, workspace.session().rowClipboard, doCopyRead));
+    EXPECT_TRUE(pasteRowAsked(recorder, workspace.texts(), read, 5, workspace.session().rowClipboard, doCopyRead));
     EXPECT_EQ(read.field(5, ModbusRequests::ReadSlaveID), u"3"_s);
 }
 
@@ -193,9 +193,9 @@ TEST_F(RowOperations, DeleteAsksWithTheGridRowNumber)
 {
     fill(up, 3);
     recorder.answers = {false, true};
-    EXPECT_FALSE(deleteRowAsked(workspace.texts(), up, 0, LoRaWANRules::DeleteConfirmText));
+    EXPECT_FALSE(deleteRowAsked(recorder, workspace.texts(), up, 0, LoRaWANRules::DeleteConfirmText));
     EXPECT_EQ(up.rowFields(0), uplinkRow(0));
-    EXPECT_TRUE(deleteRowAsked(workspace.texts(), up, 0, LoRaWANRules::DeleteConfirmText));
+    EXPECT_TRUE(deleteRowAsked(recorder, workspace.texts(), up, 0, LoRaWANRules::DeleteConfirmText));
     EXPECT_EQ(up.rowFields(0), uplinkRow(1));
     EXPECT_EQ(recorder.last(), u"Are you sure to delete the Row number 1"_s);
     EXPECT_EQ(recorder.entries.back().kind, MessageKind::Confirmation);
@@ -212,8 +212,8 @@ TEST_F(RowOperations, RowOutsideTheTableChangesNothing)
         Insert_Grid_Row(up, row, true);
         Copy_Grid_Row(up, row, workspace.session().rowClipboard);
         Paste_Grid_Row(up, row, workspace.session().rowClipboard);
-        EXPECT_FALSE(pasteRowAsked(workspace.texts(), up, row, workspace.session().rowClipboard, true));
-        EXPECT_FALSE(deleteRowAsked(workspace.texts(), up, row, LoRaWANRules::DeleteConfirmText));
+        EXPECT_FALSE(pasteRowAsked(recorder, workspace.texts(), up, row, workspace.session().rowClipboard, true));
+        EXPECT_FALSE(deleteRowAsked(recorder, workspace.texts(), up, row, LoRaWANRules::DeleteConfirmText));
     }
     for (int r = 0; r < 256; ++r) {
         ASSERT_EQ(up.rowFields(r), uplinkRow(r));

@@ -42,7 +42,7 @@ QStringList TesterWarnings::s_warnings;
 TEST(RuleTable, ModelTesterFindsNothingThroughEveryOperation)
 {
     test::TestWorkspace workspace;
-    MessageRecorder recorder;
+    MessageRecorder &recorder = workspace.recorder();
     TesterWarnings warnings;
     LoRaWANRules rules;
     ModbusRequests requests;
@@ -55,7 +55,7 @@ TEST(RuleTable, ModelTesterFindsNothingThroughEveryOperation)
     Insert_Grid_Row(up, 0, true);
     up.setTexts(&workspace.texts());
     Copy_Grid_Row(up, 1, workspace.session().rowClipboard);
-    EXPECT_TRUE(pasteRowAsked(workspace.texts(), up, 5, workspace.session().rowClipboard, true));
+    EXPECT_TRUE(pasteRowAsked(recorder, workspace.texts(), up, 5, workspace.session().rowClipboard, true));
     Delete_Grid_Row(up, 0);
     rules.open(LoRaWANContext{false, 51});
     up.retranslate();

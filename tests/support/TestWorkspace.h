@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Session.h"
+#include "common/Messages.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,7 +10,8 @@
 namespace ordalis::test {
 
 // A fresh program folder in a temporary directory: MASTER, PROJECTS and LANGUAGE exist, a session's
-// folders point at it, its UI texts are the built-in English ones, and no configuration is active.
+// folders point at it, its UI texts are the built-in English ones, no configuration is active, and
+// its messages are recorded.
 class TestWorkspace
 {
 public:
@@ -22,6 +24,8 @@ public:
 
     // The session of this folder.
     [[nodiscard]] Session &session() { return m_session; }
+    // The messages the session has shown; its answers to confirmations.
+    [[nodiscard]] MessageRecorder &recorder() { return m_recorder; }
     [[nodiscard]] const Texts &texts() const { return m_session.texts; }
     [[nodiscard]] const Configuration &configuration() const { return m_session.configuration(); }
 
@@ -44,7 +48,8 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    Session m_session;
+    MessageRecorder m_recorder;
+    Session m_session{m_recorder};
 };
 
 } // namespace ordalis::test

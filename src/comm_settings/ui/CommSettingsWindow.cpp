@@ -85,7 +85,7 @@ private:
 } // namespace
 
 CommSettingsWindow::CommSettingsWindow(Session &session, QWidget *parent)
-    : FrameWindow(parent, ClientWidth, ClientHeight), m_session(session)
+    : FrameWindow(session.messages(), parent, ClientWidth, ClientHeight), m_session(session)
 {
     setObjectName(u"FParGen"_s);
     FormCreate();
@@ -535,7 +535,7 @@ bool CommSettingsWindow::FormShow()
         loaded = loadParGen(m_session.configuration().parGenFile);
     } catch (const std::exception &e) {
         // A file that cannot be read must not be overwritten from defaults: the window stays closed.
-        reportException(e);
+        reportException(messages(), e);
         return false;
     }
     fill(loaded);

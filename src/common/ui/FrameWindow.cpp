@@ -56,7 +56,8 @@ void announceLanguageChange()
     }
 }
 
-FrameWindow::FrameWindow(QWidget *parent, int clientWidth, int clientHeight, bool buttonPanel) : QDialog(parent)
+FrameWindow::FrameWindow(Messages &messages, QWidget *parent, int clientWidth, int clientHeight, bool buttonPanel)
+    : QDialog(parent), m_messages(messages)
 {
     applyWindowLook(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Messages.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -31,8 +33,9 @@ public:
     static constexpr int TitleHeight = 69;
     static constexpr int ButtonPanelHeight = 40;
 
-    // A window of a fixed client size; `buttonPanel` adds the bottom button panel.
-    FrameWindow(QWidget *parent, int clientWidth, int clientHeight, bool buttonPanel = true);
+    // A window of a fixed client size that shows its messages through `messages`; `buttonPanel` adds
+    // the bottom button panel.
+    FrameWindow(Messages &messages, QWidget *parent, int clientWidth, int clientHeight, bool buttonPanel = true);
 
     // Applies the window's texts from the UI texts; called again on every QEvent::LanguageChange.
     virtual void Set_Lang() {}
@@ -47,6 +50,16 @@ public:
     QWidget *P_Buttons = nullptr;
 
 protected:
+    // The service this window shows its messages through.
+    [[nodiscard]] Messages &messages() const { return m_messages; }
+
+    // Runs a command of the window; an exception it throws is reported through messages().
+    template <typename Action>
+    bool runGuarded(Action &&action) const
+    {
+        return ordalis::runGuarded(m_messages, std::forward<Action>(action));
+    }
+
     // Prepares the window for showing (reads its file, fills its controls); false keeps it closed.
     virtual bool FormShow() { return true; }
 
@@ -67,6 +80,8 @@ protected:
 
 private:
     void placePanels();
+
+    Messages &m_messages;
 };
 
 } // namespace ordalis

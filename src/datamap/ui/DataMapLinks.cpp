@@ -1,5 +1,6 @@
 #include "datamap/ui/DataMapLinks.h"
 
+#include "base/Session.h"
 #include "common/Messages.h"
 #include "datamap/ui/DataMapWindow.h"
 #include "rules/ui/LoRaWANRulesWindow.h"
@@ -28,7 +29,7 @@ template <typename PageOf> DataMapWindow *mapOf(RuleWindow &window, Session &ses
 void linkDataMap(LoRaWANRulesWindow &window, Session &session)
 {
     QObject::connect(&window, &RuleWindow::dataMapRequested, &window, [&window, &session] {
-        runGuarded([&] {
+        runGuarded(session.messages(), [&] {
             DataMapWindow *map = mapOf(window, session, [](MapTable table) {
                 return table == MapTable::Uplink ? 0 : table == MapTable::Downlink ? 1 : -1;
             });
@@ -40,7 +41,7 @@ void linkDataMap(LoRaWANRulesWindow &window, Session &session)
 void linkDataMap(ModbusRequestsWindow &window, Session &session)
 {
     QObject::connect(&window, &RuleWindow::dataMapRequested, &window, [&window, &session] {
-        runGuarded([&] {
+        runGuarded(session.messages(), [&] {
             DataMapWindow *map = mapOf(window, session, [](MapTable table) {
                 return table == MapTable::Read ? 0 : table == MapTable::Write ? 1 : -1;
             });

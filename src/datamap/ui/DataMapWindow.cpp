@@ -29,7 +29,7 @@ constexpr int kButtonHeight = 28;
 } // namespace
 
 DataMapWindow::DataMapWindow(Session &session, QWidget *parent)
-    : FrameWindow(parent, ClientWidth, ClientHeight), m_session(session)
+    : FrameWindow(session.messages(), parent, ClientWidth, ClientHeight), m_session(session)
 {
     setObjectName(u"FDataMap"_s);
     L_SW_Code->setText(QString::fromUtf16(ModelCode));

@@ -74,7 +74,7 @@ int CsvButtons::page() const
 
 void CsvButtons::exportClick()
 {
-    runGuarded([&] {
+    runGuarded(m_session.messages(), [&] {
         RuleGrid *grid = m_window.activeGrid();
         grid->commitEdit();
         const RuleTable *table = grid->ruleTable();
@@ -88,7 +88,7 @@ void CsvButtons::exportClick()
 
 void CsvButtons::importClick()
 {
-    runGuarded([&] {
+    runGuarded(m_session.messages(), [&] {
         RuleGrid *grid = m_window.activeGrid();
         grid->commitEdit();
         RuleTable *table = grid->ruleTable();
@@ -105,10 +105,10 @@ void CsvButtons::importClick()
         if (read.malformedLine > 0) {
             QString text = texts.text(m_firstText + 5);
             text.replace(u"%d"_s, QString::number(read.malformedLine));
-            messages().error(text);
+            m_session.messages().error(text);
             return;
         }
-        const bool append = table->ruleCount() > 0 && messages().confirm(texts.text(m_firstText + 4));
+        const bool append = table->ruleCount() > 0 && m_session.messages().confirm(texts.text(m_firstText + 4));
         // One step of Undo, however many rows change.
         QUndoStack *undo = m_window.undoStack();
         undo->beginMacro(Btn_ImportCsv->text());
@@ -117,11 +117,11 @@ void CsvButtons::importClick()
         if (!placement.notFitted.isEmpty()) {
             QString text = texts.text(m_firstText + 6);
             text.replace(u"%s"_s, rulecsv::lineList(placement.notFitted));
-            messages().warning(text);
+            m_session.messages().warning(text);
         }
         QString done = texts.text(m_firstText + 7);
         done.replace(u"%d"_s, QString::number(placement.imported));
-        messages().information(done);
+        m_session.messages().information(done);
     });
 }
 

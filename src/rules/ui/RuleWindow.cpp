@@ -70,7 +70,7 @@ private:
 
 RuleWindow::RuleWindow(Session &session, QWidget *parent, int clientWidth, int clientHeight, int firstText,
                        int deleteConfirmText, const Names &names)
-    : FrameWindow(parent, clientWidth, clientHeight), m_session(session), m_firstText(firstText),
+    : FrameWindow(session.messages(), parent, clientWidth, clientHeight), m_session(session), m_firstText(firstText),
       m_deleteConfirmText(deleteConfirmText), m_tabs(new QTabWidget(this))
 {
     m_tabs->setObjectName(names.tabs);
@@ -380,7 +380,7 @@ void RuleWindow::Btn_DelRowClick()
         grid->commitEdit();
         if (grid->ruleTable()) {
             recorded(grid == m_grids[1] ? 1 : 0, [&] {
-                deleteRowAsked(m_session.texts, *grid->ruleTable(), grid->currentRow(), m_deleteConfirmText);
+                deleteRowAsked(messages(), m_session.texts, *grid->ruleTable(), grid->currentRow(), m_deleteConfirmText);
             });
         }
         grid->setFocus();
@@ -423,7 +423,7 @@ void RuleWindow::Btn_PasteRowClick()
         const int active = grid == m_grids[1] ? 1 : 0;
         if (grid->ruleTable()) {
             recorded(active, [&] {
-                pasteRowAsked(m_session.texts, *grid->ruleTable(), grid->currentRow(), m_session.rowClipboard,
+                pasteRowAsked(messages(), m_session.texts, *grid->ruleTable(), grid->currentRow(), m_session.rowClipboard,
                               m_copyValid[active]);
             });
         }

@@ -71,7 +71,7 @@ private:
 };
 
 UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
-    : FrameWindow(parent, ClientWidth, ClientHeight), m_session(session), m_systemEcho(createSystemEchoClient()),
+    : FrameWindow(session.messages(), parent, ClientWidth, ClientHeight), m_session(session), m_systemEcho(createSystemEchoClient()),
       m_systemResolver(createSystemNameResolver()), m_updaterLimitMs(UpdaterTimeLimitMs)
 {
     setObjectName(u"TFBoot"_s);
@@ -437,12 +437,12 @@ void Update_Device(UpdateWindow &boot)
     bool ready = false;
     QObject::connect(&update, &DeviceUpdate::finished, [&session, &ready](const UpdateResult &result) {
         ready = result.passed;
-        runGuarded([&session, &result] {
+        runGuarded(session.messages(), [&session, &result] {
             if (result.error) {
                 std::rethrow_exception(result.error);
             }
             if (!result.passed) {
-                messages().error(session.texts.text(30));
+                session.messages().error(session.texts.text(30));
             }
         });
     });
@@ -451,7 +451,7 @@ void Update_Device(UpdateWindow &boot)
     request.until = UpdateStep::Images;
     update.start(request);
     if (ready) {
-        runGuarded([&boot] { boot.showStep(); });
+        runGuarded(session.messages(), [&boot] { boot.showStep(); });
     }
 }
 

@@ -84,7 +84,7 @@ protected:
     MainWindow &start()
     {
         m_window.reset();
-        m_session = std::make_unique<ordalis::Session>();
+        m_session = std::make_unique<ordalis::Session>(m_messages);
         ordalis::Start_Workspace(*m_session, m_dir.path());
         m_window = std::make_unique<MainWindow>(*m_session);
         m_window->show();

@@ -19,7 +19,7 @@ TEST(OpenDialog, DoubleClickOnAConfiguration_ChoosesItAndConfirms)
     for (const QString &name : {u"Alpha"_s, u"beta"_s, u"Gamma"_s}) {
         workspace.openProject(name);
     }
-    MessageRecorder recorder;
+    MessageRecorder &recorder = workspace.recorder();
     OpenConfigurationDialog dialog(workspace.session());
     dialog.showStep();
     ASSERT_TRUE(dialog.isVisible());

@@ -43,7 +43,7 @@ public:
     }
 
     test::TestWorkspace workspace;
-    MessageRecorder recorder;
+    MessageRecorder &recorder = workspace.recorder();
     CommSettingsWindow window{workspace.session()};
 };
 

@@ -23,7 +23,7 @@ TEST(CommSettingsWindowOnFullDisk, OKReportsTheSystemsReasonAndKeepsTheFile)
     if (!disk.mounted()) {
         GTEST_SKIP() << disk.skipReason().toStdString();
     }
-    MessageRecorder recorder;
+    MessageRecorder &recorder = workspace.recorder();
     CommSettingsWindow window(workspace.session());
     const auto clickOK = [&window] { QTest::mouseClick(window.findChild<QPushButton *>(u"Btn_OK"_s), Qt::LeftButton); };
     window.showStep();

@@ -66,7 +66,7 @@ public:
     }
 
     test::TestWorkspace workspace;
-    MessageRecorder recorder;
+    MessageRecorder &recorder = workspace.recorder();
     CommSettingsWindow window{workspace.session()};
 };
 

@@ -44,7 +44,7 @@ public:
     SettingsDiscard() { workspace.openProject(u"Plant"_s); }
 
     test::TestWorkspace workspace;
-    MessageRecorder recorder;
+    MessageRecorder &recorder = workspace.recorder();
     CommSettingsWindow window{workspace.session()};
 };
 

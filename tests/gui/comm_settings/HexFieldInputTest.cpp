@@ -45,7 +45,7 @@ public:
     HexFieldInput() { workspace.openProject(u"Plant"_s); }
 
     test::TestWorkspace workspace;
-    MessageRecorder recorder;
+    MessageRecorder &recorder = workspace.recorder();
     CommSettingsWindow window{workspace.session()};
 };
 
@@ -83,7 +83,7 @@ TEST(HexFieldLoading, KeyOfAHandEditedFileIsShownAsTheFileHoldsIt)
     Communication_Parameters values;
     values.LoRa_JoinEUI = u"zz-hello.qq"_s;
     workspace.writeFile(workspace.configuration().parGenFile, parGenBytes(values));
-    MessageRecorder recorder;
+    MessageRecorder &recorder = workspace.recorder();
     CommSettingsWindow window(workspace.session());
     window.showStep();
     ASSERT_TRUE(window.isVisible());
@@ -99,7 +99,7 @@ TEST(PayloadSizeField, LooksReadOnly_TabPassesIt)
 {
     test::TestWorkspace workspace;
     workspace.openProject(u"Plant"_s);
-    MessageRecorder recorder;
+    MessageRecorder &recorder = workspace.recorder();
     CommSettingsWindow window(workspace.session());
     window.showStep();
     ASSERT_TRUE(window.isVisible());

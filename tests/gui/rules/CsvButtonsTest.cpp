@@ -136,7 +136,7 @@ TEST(ModbusCsvButtons, FullTableNamesTheLinesLeftOut)
 {
     TestWorkspace workspace;
     workspace.openProject(u"Plant"_s);
-    MessageRecorder recorder;
+    MessageRecorder &recorder = workspace.recorder();
     ModbusRequestsWindow window(workspace.session());
     QTemporaryDir dir;
     const QString path = dir.filePath(u"many.csv"_s);

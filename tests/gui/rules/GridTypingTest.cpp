@@ -99,7 +99,7 @@ public:
     QWidget *focused() const { return window->focusWidget() ? window->focusWidget() : window.get(); }
 
     TestWorkspace workspace;
-    MessageRecorder recorder;
+    MessageRecorder &recorder = workspace.recorder();
     std::unique_ptr<RuleWindow> window;
 };
 

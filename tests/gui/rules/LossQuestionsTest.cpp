@@ -82,7 +82,7 @@ public:
     }
 
     TestWorkspace workspace;
-    MessageRecorder recorder;
+    MessageRecorder &recorder = workspace.recorder();
     std::unique_ptr<RuleWindow> window;
     QString file;
     QByteArray before;

@@ -99,7 +99,7 @@ public:
     QStringList messageTexts() const { return recorder.texts(); }
 
     TestWorkspace workspace;
-    MessageRecorder recorder;
+    MessageRecorder &recorder = workspace.recorder();
     W window{workspace.session()};
 };
 

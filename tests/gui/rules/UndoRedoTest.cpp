@@ -125,7 +125,7 @@ public:
     }
 
     TestWorkspace workspace;
-    MessageRecorder recorder;
+    MessageRecorder &recorder = workspace.recorder();
     std::unique_ptr<RuleWindow> window;
     int key = 0;
 };

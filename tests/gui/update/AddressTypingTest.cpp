@@ -38,7 +38,7 @@ TEST_P(AddressTyping, OpensOnTheFirstByte_DotsReplaceEachNextByte)
     test::TestWorkspace workspace;
     workspace.openProject(u"Plant"_s);
     workspace.changeSettings([&](Settings &s) { s.lastIpAddress = QString::fromLatin1(c.remembered); });
-    MessageRecorder recorder;
+    MessageRecorder &recorder = workspace.recorder();
     UpdateWindow window(workspace.session());
     window.showStep();
     ASSERT_TRUE(window.isVisible());

@@ -58,7 +58,7 @@ protected:
     }
 
     TestWorkspace ws;
-    MessageRecorder recorder;
+    MessageRecorder &recorder = ws.recorder();
     FakeClock clock;
     ScriptedEcho echo{clock};
     FakeResolver resolver;

@@ -116,7 +116,7 @@ protected:
     [[nodiscard]] QString jobPath() const { return QDir(ws.dir()).filePath(u"Divorovu_Rozara.xml"_s); }
 
     TestWorkspace ws;
-    MessageRecorder recorder;
+    MessageRecorder &recorder = ws.recorder();
     FakeClock clock;
     ScriptedEcho echo{clock};
     FakeResolver resolver;
