@@ -20,4 +20,9 @@ void Texts::resetToDefaults()
     m_texts = std::move(texts);
 }
 
+QString Texts::text(int number, const QString &value) const
+{
+    return QString(m_texts.at(number)).replace(u"%d"_s, value);
+}
+
 } // namespace ordalis

@@ -21,6 +21,10 @@ public:
 
     // The text of entry `number` (0 to 6399).
     [[nodiscard]] const QString &text(int number) const { return m_texts.at(number); }
+    // Text `number` with `value` in place of each "%d" in it (a translation that left the
+    // placeholder out is shown as it is).
+    [[nodiscard]] QString text(int number, const QString &value) const;
+    [[nodiscard]] QString text(int number, qint64 value) const { return text(number, QString::number(value)); }
 
     // Replaces entry `number` (0 to 6399).
     void set(int number, const QString &text) { m_texts[number] = text; }

@@ -131,13 +131,7 @@ std::optional<CommFailure> Controllo_Dati(const Communication_Parameters &values
 
 QString commFailureMessage(const CommFailure &failure, const Texts &texts)
 {
-    // The value takes the place of the text's placeholder; a translation without one shows its text as it is.
-    QString text = texts.text(failure.textNumber);
-    const qsizetype placeholder = text.indexOf(u"%d"_s);
-    if (placeholder >= 0) {
-        text.replace(placeholder, 2, failure.appended);
-    }
-    return text;
+    return texts.text(failure.textNumber, failure.appended);
 }
 
 } // namespace ordalis

@@ -8,8 +8,7 @@ using namespace Qt::StringLiterals;
 
 QString surplusWarning(const Texts &texts, int text, int surplus)
 {
-    QString message = texts.text(text);
-    return message.replace(u"%d"_s, QString::number(surplus));
+    return texts.text(text, surplus);
 }
 
 } // namespace ordalis

@@ -323,3 +323,26 @@ TEST(LanguageFileLine, EveryTextReadsBackTheSame)
 }
 
 } // namespace
+
+// A number goes where a text has its "%d": also in a translation that moved it, and not at all in
+// one that left it out.
+TEST(TextWithNumber, FillsEachPlaceholderAndNothingElse)
+{
+    ordalis::Texts texts;
+    const struct
+    {
+        QString text;
+        QString filled;
+    } cases[] = {
+        {u"Updater running... %d s"_s, u"Updater running... 42 s"_s},
+        {u"%d regole"_s, u"42 regole"_s},
+        {u"No placeholder"_s, u"No placeholder"_s},
+        {u"%d of %d"_s, u"42 of 42"_s},
+        {u"100%"_s, u"100%"_s},
+    };
+    for (const auto &c : cases) {
+        texts.set(1040, c.text);
+        EXPECT_EQ(texts.text(1040, 42), c.filled) << c.text.toStdString();
+        EXPECT_EQ(texts.text(1040, u"42"_s), c.filled) << c.text.toStdString();
+    }
+}

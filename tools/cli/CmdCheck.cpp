@@ -8,6 +8,7 @@
 #include "base/Texts.h"
 #include "rules/LoRaWANRules.h"
 #include "rules/ModbusRequests.h"
+#include "rules/RulesLoad.h"
 #include "update/PayloadCheck.h"
 #include "image/Compile.h"
 
@@ -100,8 +101,7 @@ template <typename Step> bool readStep(ProblemReport &report, const QString &fil
 QString surplusMessage(const Texts &texts, int textNumber, int surplus)
 {
     // The window's own warning, without its question.
-    QString text = texts.text(textNumber);
-    text.replace(u"%d"_s, QString::number(surplus));
+    const QString text = surplusWarning(texts, textNumber, surplus);
     const qsizetype question = text.indexOf(u". "_s);
     return question > 0 ? text.left(question + 1) : text;
 }

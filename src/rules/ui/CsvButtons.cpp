@@ -103,9 +103,7 @@ void CsvButtons::importClick()
         const Texts &texts = m_session.texts;
         const rulecsv::CsvRead read = rulecsv::readCsv(*data, *table, rulecsv::attributesOf(m_kinds[page()]));
         if (read.malformedLine > 0) {
-            QString text = texts.text(m_firstText + 5);
-            text.replace(u"%d"_s, QString::number(read.malformedLine));
-            m_session.messages().error(text);
+            m_session.messages().error(texts.text(m_firstText + 5, read.malformedLine));
             return;
         }
         const bool append = table->ruleCount() > 0 && m_session.messages().confirm(texts.text(m_firstText + 4));
@@ -119,9 +117,7 @@ void CsvButtons::importClick()
             text.replace(u"%s"_s, rulecsv::lineList(placement.notFitted));
             m_session.messages().warning(text);
         }
-        QString done = texts.text(m_firstText + 7);
-        done.replace(u"%d"_s, QString::number(placement.imported));
-        m_session.messages().information(done);
+        m_session.messages().information(texts.text(m_firstText + 7, placement.imported));
     });
 }
 

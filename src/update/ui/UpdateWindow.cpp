@@ -59,7 +59,7 @@ public:
 
     void setElapsed(std::int64_t seconds)
     {
-        L_Updater_Progress->setText(QString(m_texts.text(1040)).replace(u"%d"_s, QString::number(seconds)));
+        L_Updater_Progress->setText(m_texts.text(1040, seconds));
     }
 
     // The wait cannot be cut short from here: the updater owns the device until it ends.
@@ -389,7 +389,7 @@ void UpdateWindow::Btn_ChangesClick()
             lines.append(changes.changes[i].text());
         }
         if (changes.changes.size() > shown) {
-            lines.append(QString(texts.text(1075)).replace(u"%d"_s, QString::number(changes.changes.size() - shown)));
+            lines.append(texts.text(1075, changes.changes.size() - shown));
         }
         messages().information(lines.join(u'\n'));
     });
@@ -398,9 +398,6 @@ void UpdateWindow::Btn_ChangesClick()
 void UpdateWindow::reportUpdaterResult(const LaunchOutcome &outcome, const QStringList &logLines)
 {
     const Texts &texts = m_session.texts;
-    const auto withNumber = [&texts](int textNumber, qint64 number) {
-        return QString(texts.text(textNumber)).replace(u"%d"_s, QString::number(number));
-    };
     const auto withLog = [&texts, &logLines](QString text) {
         if (!logLines.isEmpty()) {
             text += u'\n' + texts.text(1045) + u'\n' + logLines.join(u'\n');
@@ -415,17 +412,17 @@ void UpdateWindow::reportUpdaterResult(const LaunchOutcome &outcome, const QStri
         if (outcome.exitCode == 0) {
             L_Update_Status->setText(texts.text(1046));
         } else {
-            messages().error(withLog(withNumber(1041, outcome.exitCode)));
+            messages().error(withLog(texts.text(1041, outcome.exitCode)));
         }
         return;
     case LaunchResult::Crashed:
-        messages().error(withLog(withNumber(1042, outcome.signal)));
+        messages().error(withLog(texts.text(1042, outcome.signal)));
         return;
     case LaunchResult::Lost:
         messages().warning(withLog(texts.text(1043)));
         return;
     case LaunchResult::TimedOut:
-        messages().warning(withLog(withNumber(1044, m_updaterLimitMs / 1000)));
+        messages().warning(withLog(texts.text(1044, m_updaterLimitMs / 1000)));
         return;
     }
 }
