@@ -131,7 +131,8 @@ std::optional<RuleCheckFailure> checkTable(const RuleTable &table, const TableTe
 } // namespace
 
 LoRaWANRules::LoRaWANRules()
-    : m_uplink(uplinkColumns(), 0, UpStartByte), m_downlink(downlinkColumns(), 0, DownStartByte)
+    : m_uplink(uplinkColumns(), 0, UpStartByte), m_downlink(downlinkColumns(), 0, DownStartByte),
+      m_file(f::kRoot, kLists, "rules", m_uplink, m_downlink)
 {
     open(LoRaWANContext{});
 }
@@ -155,12 +156,9 @@ LoRaWANContext LoRaWANRules::readContext(const QString &fileParGen)
 void LoRaWANRules::open(const LoRaWANContext &context)
 {
     m_context = context;
-    m_failedFile.clear();
-    const int capacity = context.FPortFixed ? FixedCapacity : VariableCapacity;
     m_uplink.setColumnHidden(UpFPort, context.FPortFixed);
     m_downlink.setColumnHidden(DownFPort, context.FPortFixed);
-    m_uplink.setCapacity(capacity);
-    m_downlink.setCapacity(capacity);
+    m_file.reopen(context.FPortFixed ? FixedCapacity : VariableCapacity);
 }
 
 std::span<const rulefile::Attribute> LoRaWANRules::uplinkAttributes()
@@ -175,7 +173,7 @@ std::span<const rulefile::Attribute> LoRaWANRules::downlinkAttributes()
 
 RulesLoad LoRaWANRules::load(const QString &fileRules)
 {
-    return rulefile::loadListsNoting(fileRules, kLists, m_uplink, m_downlink, m_failedFile);
+    return m_file.load(fileRules);
 }
 
 std::optional<RuleCheckFailure> LoRaWANRules::check() const
@@ -191,7 +189,7 @@ std::optional<RuleCheckFailure> LoRaWANRules::check() const
 
 void LoRaWANRules::save(const QString &fileRules) const
 {
-    rulefile::saveListsUnlessFailed(fileRules, f::kRoot, kLists, m_uplink, m_downlink, m_failedFile, "rules");
+    m_file.save(fileRules);
 }
 
 std::optional<RuleCheckFailure> LoRaWANRules::checkFiles(const QString &fileParGen, const QString &fileRules,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/RuleCheckFailure.h"
+#include "rules/RuleFile.h"
 #include "rules/RuleTable.h"
 #include "rules/RulesLoad.h"
 
@@ -10,10 +11,6 @@
 #include <span>
 
 namespace ordalis {
-
-namespace rulefile {
-struct Attribute;
-}
 
 // The LoRaWAN context of the rules, taken from ParGen.xml each time the rules are opened.
 struct LoRaWANContext
@@ -105,8 +102,8 @@ public:
 private:
     RuleTable m_uplink;
     RuleTable m_downlink;
+    rulefile::TablePair m_file;
     LoRaWANContext m_context;
-    QString m_failedFile; // the file whose load failed since the last open()
 };
 
 } // namespace ordalis

@@ -186,7 +186,9 @@ std::optional<RuleCheckFailure> checkTable(const RuleTable &table, const TableTe
 
 } // namespace
 
-ModbusRequests::ModbusRequests() : m_read(readColumns(), 1, ReadSlaveID), m_write(writeColumns(), 1, WriteSlaveID)
+ModbusRequests::ModbusRequests()
+    : m_read(readColumns(), 1, ReadSlaveID), m_write(writeColumns(), 1, WriteSlaveID),
+      m_file(f::kRoot, kLists, "requests", m_read, m_write)
 {
     open();
 }
@@ -227,11 +229,9 @@ qint64 ModbusRequests::lastByte(bool statusType, qint64 position, qint64 npoint,
 
 void ModbusRequests::open()
 {
-    m_failedFile.clear();
     m_nbyteIn = AreaSize;
     m_nbyteOut = AreaSize;
-    m_read.setCapacity(Capacity);
-    m_write.setCapacity(Capacity);
+    m_file.reopen(Capacity);
 }
 
 std::span<const rulefile::Attribute> ModbusRequests::readAttributes()
@@ -246,7 +246,7 @@ std::span<const rulefile::Attribute> ModbusRequests::writeAttributes()
 
 RulesLoad ModbusRequests::load(const QString &fileRequests)
 {
-    return rulefile::loadListsNoting(fileRequests, kLists, m_read, m_write, m_failedFile);
+    return m_file.load(fileRequests);
 }
 
 std::optional<RuleCheckFailure> ModbusRequests::check() const
@@ -305,7 +305,7 @@ std::optional<RuleCheckFailure> ModbusRequests::check() const
 
 void ModbusRequests::save(const QString &fileRequests) const
 {
-    rulefile::saveListsUnlessFailed(fileRequests, f::kRoot, kLists, m_read, m_write, m_failedFile, "requests");
+    m_file.save(fileRequests);
 }
 
 std::optional<RuleCheckFailure> ModbusRequests::checkFile(const QString &fileRequests, int *surplus)

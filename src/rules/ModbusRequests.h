@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/RuleCheckFailure.h"
+#include "rules/RuleFile.h"
 #include "rules/RuleTable.h"
 #include "rules/RulesLoad.h"
 
@@ -10,10 +11,6 @@
 #include <span>
 
 namespace ordalis {
-
-namespace rulefile {
-struct Attribute;
-}
 
 // The read and write requests of the converter's Modbus master: the two grid models, their file
 // ModbusM_SetAccess.xml and the save check.
@@ -112,9 +109,9 @@ public:
 private:
     RuleTable m_read;
     RuleTable m_write;
+    rulefile::TablePair m_file;
     int m_nbyteIn = AreaSize;
     int m_nbyteOut = AreaSize;
-    QString m_failedFile; // the file whose load failed since the last open()
 };
 
 } // namespace ordalis

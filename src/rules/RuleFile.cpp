@@ -2,9 +2,9 @@
 
 #include "base/ProductVersion.h"
 #include "common/Error.h"
+#include "common/Xml.h"
 #include "rules/RuleTable.h"
 #include "rules/RuleText.h"
-#include "common/Xml.h"
 
 #include <QDir>
 
@@ -248,8 +248,8 @@ RulesLoad loadLists(const QString &file, const std::array<ListSpec, 2> &lists, R
     return result;
 }
 
-void saveLists(const QString &file, const char *rootName, const std::array<ListSpec, 2> &lists,
-               const RuleTable &first, const RuleTable &second)
+void saveLists(const QString &file, const char *rootName, const std::array<ListSpec, 2> &lists, const RuleTable &first,
+               const RuleTable &second)
 {
     pugi::xml_document doc;
     pugi::xml_node root = xml::reset(doc, rootName, VersionComment);
@@ -258,26 +258,36 @@ void saveLists(const QString &file, const char *rootName, const std::array<ListS
     xml::save(doc, file);
 }
 
-RulesLoad loadListsNoting(const QString &file, const std::array<ListSpec, 2> &lists, RuleTable &first,
-                          RuleTable &second, QString &failedFile)
+TablePair::TablePair(const char *rootName, const std::array<ListSpec, 2> &lists, const char *what, RuleTable &first,
+                     RuleTable &second)
+    : m_rootName(rootName), m_lists(lists), m_what(what), m_first(first), m_second(second)
+{
+}
+
+void TablePair::reopen(int capacity)
+{
+    m_failedFile.clear();
+    m_first.setCapacity(capacity);
+    m_second.setCapacity(capacity);
+}
+
+RulesLoad TablePair::load(const QString &file)
 {
     try {
-        return loadLists(file, lists, first, second);
+        return loadLists(file, m_lists, m_first, m_second);
     } catch (const Error &) {
-        failedFile = file;
+        m_failedFile = file;
         throw;
     }
 }
 
-void saveListsUnlessFailed(const QString &file, const char *rootName, const std::array<ListSpec, 2> &lists,
-                           const RuleTable &first, const RuleTable &second, const QString &failedFile,
-                           const char *what)
+void TablePair::save(const QString &file) const
 {
-    if (!failedFile.isEmpty()) {
+    if (!m_failedFile.isEmpty()) {
         throw Error(u"The %1 of %2 could not be loaded, so the file %3 is not written"_s.arg(
-            QString::fromLatin1(what), QDir::toNativeSeparators(failedFile), QDir::toNativeSeparators(file)));
+            QString::fromLatin1(m_what), QDir::toNativeSeparators(m_failedFile), QDir::toNativeSeparators(file)));
     }
-    saveLists(file, rootName, lists, first, second);
+    saveLists(file, m_rootName, m_lists, m_first, m_second);
 }
 
 } // namespace ordalis::rulefile

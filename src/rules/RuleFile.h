@@ -7,7 +7,9 @@
 #include <array>
 #include <span>
 
-#include <pugixml.hpp>
+namespace pugi {
+class xml_node;
+}
 
 namespace ordalis {
 
@@ -56,19 +58,38 @@ struct ListSpec
 
 // Writes `file` atomically: the root `rootName`, the program's version comment after it, and the two
 // lists from `first` and `second` in order.
-void saveLists(const QString &file, const char *rootName, const std::array<ListSpec, 2> &lists,
-               const RuleTable &first, const RuleTable &second);
+void saveLists(const QString &file, const char *rootName, const std::array<ListSpec, 2> &lists, const RuleTable &first,
+               const RuleTable &second);
 
-// Loads as loadLists() does; when the file cannot be loaded, `failedFile` is set to it before the
-// error is thrown on, so that saveListsUnlessFailed() never overwrites what could not be read.
-[[nodiscard]] RulesLoad loadListsNoting(const QString &file, const std::array<ListSpec, 2> &lists, RuleTable &first,
-                                        RuleTable &second, QString &failedFile);
+// The two tables of one rules file (uplink and downlink rules, read and write requests): loaded
+// together, saved together, and never saved over a file whose last load failed.
+class TablePair
+{
+public:
+    // `rootName` and `lists` name the file's elements; `what` ("rules", "requests") names its rows
+    // in the message of a refused save.
+    TablePair(const char *rootName, const std::array<ListSpec, 2> &lists, const char *what, RuleTable &first,
+              RuleTable &second);
 
-// Saves as saveLists() does, unless `failedFile` is set: then throws Error naming it and what it
-// holds (`what`: "rules", "requests") and writes nothing.
-void saveListsUnlessFailed(const QString &file, const char *rootName, const std::array<ListSpec, 2> &lists,
-                           const RuleTable &first, const RuleTable &second, const QString &failedFile,
-                           const char *what);
+    // Forgets a failed load and gives both tables `capacity` rows, every one a new row.
+    void reopen(int capacity);
+
+    // Loads as loadLists() does; when the file cannot be loaded, it is noted before the error is
+    // thrown on, and save() refuses to write until the next reopen().
+    [[nodiscard]] RulesLoad load(const QString &file);
+
+    // Saves as saveLists() does; after a failed load throws Error naming the file that could not be
+    // read, and writes nothing.
+    void save(const QString &file) const;
+
+private:
+    const char *m_rootName;
+    std::array<ListSpec, 2> m_lists;
+    const char *m_what;
+    RuleTable &m_first;
+    RuleTable &m_second;
+    QString m_failedFile; // the file whose load failed since the last reopen()
+};
 
 } // namespace rulefile
 } // namespace ordalis
