@@ -116,8 +116,7 @@ std::optional<RuleCheckFailure> checkTable(const RuleTable &table, const TableTe
         if (outside(fieldInteger(table.field(r, t.numByteColumn)), 0, numByteMax)) {
             return fail(t.numByte, t.numByteColumn, QString::number(numByteMax));
         }
-        // The timer as the image reads it, so that no timer reaches the image with its Time unchecked.
-        if (t.onTimerColumn > 0 && f::isTriggerSet(table.field(r, t.onTimerColumn)) &&
+        if (t.onTimerColumn > 0 && f::isTimerChecked(table.field(r, t.onTimerColumn)) &&
             outside(fieldInteger(table.field(r, t.timeColumn)), 30, 86400)) {
             return fail(t.time, t.timeColumn);
         }

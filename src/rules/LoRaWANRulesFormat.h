@@ -41,11 +41,17 @@ inline constexpr char kPayloadSizeElement[] = "LoRa_Payload_Size";
 }
 
 // True when a trigger text (OnChange, OnCMD, OnTimer) sets the trigger in the image: in capitals it
-// is "Y", blanks included. The check of a rule's Time asks this, so that it tests every timer the
-// image will start.
+// is "Y", blanks included.
 [[nodiscard]] inline bool isTriggerSet(QStringView trigger)
 {
     return trigger.size() == 1 && (trigger[0] == u'Y' || trigger[0] == u'y');
+}
+
+// True when the check tests a rule's Time: its OnTimer, trimmed, is "Y" — and also whenever the image
+// starts the timer, so that no timer reaches the converter with a period the check never accepted.
+[[nodiscard]] inline bool isTimerChecked(QStringView onTimer)
+{
+    return trimmedView(onTimer) == u"Y" || isTriggerSet(onTimer);
 }
 
 // The largest payload as the checks read it from the communication settings' root: the value of

@@ -407,15 +407,18 @@ TEST(RuleBank, TheCheckSeesEveryRuleTheImageHolds)
 }
 
 // The same for a rule's timer: the check tests the Time of every rule whose timer the image starts,
-// so no timer reaches the converter with a period the check never accepted.
+// so no timer reaches the converter with a period the check never accepted (and, as always, of a
+// rule whose OnTimer, trimmed, is "Y").
 TEST(RuleBank, TheCheckTestsEveryTimerTheImageStarts)
 {
     const struct
     {
         QString onTimer;
-        bool timer;
+        bool timer;   // the image starts the timer
+        bool checked; // the check tests the Time
     } cases[] = {
-        {u"Y"_s, true}, {u"y"_s, true}, {u" Y"_s, false}, {u"Y "_s, false}, {u"N"_s, false}, {u""_s, false},
+        {u"Y"_s, true, true},    {u"y"_s, true, true},  {u" Y"_s, false, true}, {u"Y "_s, false, true},
+        {u" y"_s, false, false}, {u"N"_s, false, false}, {u""_s, false, false},
     };
     for (const auto &c : cases) {
         ConfigFolder config;
@@ -424,8 +427,8 @@ TEST(RuleBank, TheCheckTestsEveryTimerTheImageStarts)
         const QByteArray bank2 = config.compile().bank2;
         EXPECT_EQ(readLE(bank2, 0x404, 1) & 0x04, c.timer ? 0x04u : 0u) << c.onTimer.toStdString();
         const auto failure = LoRaWANRules::checkFiles(config.parGen(), config.loraRules());
-        EXPECT_EQ(failure, c.timer ? std::optional(RuleCheckFailure{1243, 1, 1246, {}, 0, LoRaWANRules::UpTime})
-                                   : std::nullopt)
+        EXPECT_EQ(failure, c.checked ? std::optional(RuleCheckFailure{1243, 1, 1246, {}, 0, LoRaWANRules::UpTime})
+                                     : std::nullopt)
             << c.onTimer.toStdString();
     }
 }
