@@ -160,6 +160,7 @@ QLabel *CommSettingsWindow::addLabel(QWidget *body, const QString &name, int row
 {
     auto *label = new QLabel(body);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(LabelX, labelTop(row), InputX - LabelX - 4, LabelHeight);
     return label;
 }

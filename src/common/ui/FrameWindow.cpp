@@ -67,6 +67,7 @@ FrameWindow::FrameWindow(QWidget *parent, int clientWidth, int clientHeight, boo
 
     L_SW_Code = new QLabel(P_Title);
     L_SW_Code->setObjectName(u"L_SW_Code"_s);
+    L_SW_Code->setTextFormat(Qt::PlainText);
     QFont codeFont = font();
     codeFont.setPixelSize(32);
     L_SW_Code->setFont(codeFont);
@@ -75,6 +76,7 @@ FrameWindow::FrameWindow(QWidget *parent, int clientWidth, int clientHeight, boo
 
     L_SW_Desc = new QLabel(P_Title);
     L_SW_Desc->setObjectName(u"L_SW_Desc"_s);
+    L_SW_Desc->setTextFormat(Qt::PlainText);
     QFont descFont = font();
     descFont.setBold(true);
     L_SW_Desc->setFont(descFont);

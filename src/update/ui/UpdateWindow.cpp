@@ -52,6 +52,7 @@ public:
         auto *layout = new QVBoxLayout(this);
         L_Updater_Progress = new QLabel(this);
         L_Updater_Progress->setObjectName(u"L_Updater_Progress"_s);
+        L_Updater_Progress->setTextFormat(Qt::PlainText);
         L_Updater_Progress->setMinimumWidth(260);
         layout->addWidget(L_Updater_Progress);
         setElapsed(0);
@@ -81,6 +82,7 @@ UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
     P_IP_Address->setGeometry(0, IpPanelTop, ClientWidth, IpPanelHeight);
     L_IP_Address = new QLabel(P_IP_Address);
     L_IP_Address->setObjectName(u"L_IP_Address"_s);
+    L_IP_Address->setTextFormat(Qt::PlainText);
     L_IP_Address->move(16, 4);
     QLineEdit **fields[4] = {&E_IP1, &E_IP2, &E_IP3, &E_IP4};
     for (int i = 0; i < 4; ++i) {
@@ -102,6 +104,7 @@ UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
     P_Options->setGeometry(0, OptionsPanelTop, ClientWidth, OptionsPanelHeight);
     L_Update_Option = new QLabel(P_Options);
     L_Update_Option->setObjectName(u"L_Update_Option"_s);
+    L_Update_Option->setTextFormat(Qt::PlainText);
     L_Update_Option->move(16, 4);
     CB_Update_Options = new QComboBox(P_Options);
     CB_Update_Options->setObjectName(u"CB_Update_Options"_s);
@@ -112,6 +115,7 @@ UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
     CB_Update_Option_Read_Back->setChecked(true);
     L_Update_Status = new QLabel(P_Options);
     L_Update_Status->setObjectName(u"L_Update_Status"_s);
+    L_Update_Status->setTextFormat(Qt::PlainText);
     L_Update_Status->setGeometry(StatusLeft, 50, ClientWidth - StatusLeft - 16, 17);
 
     Btn_Cancel = new FlatButton(P_Buttons);
