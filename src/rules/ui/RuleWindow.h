@@ -14,6 +14,7 @@ namespace ordalis {
 class FlatButton;
 class RuleGrid;
 class RuleTable;
+struct RuleCheckFailure;
 class Session;
 
 // The frame both rule editors share: two rule grids on the pages of a tab control, the buttons OK,
@@ -109,6 +110,9 @@ protected:
     // that the tables could not take (text `surplusText`), then `save` and close.
     void saveOnOK(const std::function<bool()> &check, int surplus, int surplusText,
                   const std::function<void()> &save);
+    // After a failed check's message: shows the page of the failing table and makes the cell that
+    // failed current and focused.
+    void showFailure(const RuleCheckFailure &failure);
     // True when a grid holds other texts than at the last opening.
     [[nodiscard]] bool hasChanges() const;
 
