@@ -197,6 +197,13 @@ void RuleWindow::prepareGrids()
 {
     m_copyValid[0] = false;
     m_copyValid[1] = false;
+    // Fitted widths belong to the texts of one configuration: another one starts from the usual widths.
+    if (m_session.configuration().folder != m_widthsFolder) {
+        m_widthsFolder = m_session.configuration().folder;
+        for (RuleGrid *grid : m_grids) {
+            grid->resetColumnWidths();
+        }
+    }
     m_tabs->setCurrentIndex(0);
     for (int i = 0; i < 2; ++i) {
         m_grids[i]->setCurrentCell(0, 1);

@@ -91,7 +91,7 @@ protected:
     [[nodiscard]] QWidget *page(int page) const { return m_pages[page]; }
 
     // The last opening steps: both copy-valid flags cleared, the first page shown, the first data
-    // cell of each grid current.
+    // cell of each grid current; column widths fitted for another configuration set back.
     void prepareGrids();
     // Writes what an open cell editor holds into its table.
     void commitEdits();
@@ -150,6 +150,7 @@ private:
     int m_dataMapText = 0; // 0: no Data Map button
     int m_blankKeyText = 0;
     int m_discardText = 0;
+    QString m_widthsFolder;           // the configuration whose column widths the grids show
     QList<QStringList> m_opened[2];   // each grid's rows as the last opening left them
     QList<QStringList> m_recorded[2]; // each grid's rows at the last recorded change
     QUndoStack *m_undo;

@@ -501,6 +501,53 @@ TEST_F(LoRaWANWindow, HeaderDoubleClick_FitsColumnOnlyWithOption)
     EXPECT_EQ(uplink()->columnWidth(Up::UpStartByte), uplink()->fittedColumnWidth(Up::UpStartByte));
 }
 
+// Widths fitted by a double-click stay while the same configuration is shown again and go back to
+// the usual widths when another configuration is opened.
+TEST_F(LoRaWANWindow, FittedWidths_KeptForTheConfiguration_ResetForAnother)
+{
+    workspace.changeSettings([&](Settings &s) { s.doubleClickAutoSize = true; });
+    writeParGen("Fixed", "51");
+    ASSERT_TRUE(show());
+    const auto fit = [this](RuleGrid *grid, int column) {
+        QHeaderView *header = grid->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    const struct
+    {
+        int page;
+        RuleGrid *grid;
+        int column;
+    } columns[] = {{0, uplink(), Up::UpMnemonic}, {0, uplink(), Up::UpStartByte}, {1, downlink(), Down::DownMnemonic}};
+    QList<int> usual;
+    for (const auto &c : columns) {
+        usual << c.grid->columnWidth(c.column);
+        selectPage(u"PC_LoRa"_s, c.page);
+        fit(c.grid, c.column);
+        ASSERT_NE(c.grid->columnWidth(c.column), usual.last()) << c.column;
+    }
+    QList<int> fitted;
+    for (const auto &c : columns) {
+        fitted << c.grid->columnWidth(c.column);
+    }
+
+    // The same configuration again: the fitted widths stay.
+    click(u"Btn_Cancel"_s);
+    ASSERT_TRUE(show());
+    for (qsizetype i = 0; i < std::size(columns); ++i) {
+        EXPECT_EQ(columns[i].grid->columnWidth(columns[i].column), fitted[i]) << i;
+    }
+
+    // Another configuration: the usual widths.
+    click(u"Btn_Cancel"_s);
+    workspace.openProject(u"Other"_s);
+    ASSERT_TRUE(show());
+    for (qsizetype i = 0; i < std::size(columns); ++i) {
+        EXPECT_EQ(columns[i].grid->columnWidth(columns[i].column), usual[i]) << i;
+    }
+}
+
 TEST_F(LoRaWANWindow, ReopenAfterModeChange_FullyResetRows)
 {
     writeParGen("Variable", "51");
