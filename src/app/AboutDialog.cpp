@@ -27,6 +27,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, int left, int top, const
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
     label->move(left, top);
     label->setText(text);
     label->adjustSize();

@@ -4,6 +4,7 @@
 #include "datamap/ui/DataMapWindow.h"
 
 #include "base/Session.h"
+#include "common/ui/ElidedText.h"
 #include "common/ui/FlatButton.h"
 #include "common/ui/FrameWindow.h"
 #include "base/Maker.h"
@@ -49,6 +50,9 @@ constexpr int LastStepTop = StepTop + StepPitch * (StepCount - 1);
 constexpr int ClientHeight = LastStepTop + 152;
 constexpr int FirstCheckMs = 60 * 1000;
 constexpr int NextCheckMs = 2 * 60 * 60 * 1000;
+// The room of a label: the configuration's inside its frame, the others before the buttons.
+constexpr int ConfTextWidth = 348 - 2 * 7;
+constexpr int StepTextWidth = StepLeft - 16 - 4;
 
 // Grey text through the palette: a style sheet per label would cost more than the rest of the start.
 void makeGrey(QWidget *widget)
@@ -62,6 +66,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, int left, int top, bool 
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText); // names and translated texts are shown as they are, never as markup
     label->move(left, top);
     makeGrey(label);
     if (bold) {
@@ -308,10 +313,10 @@ ModbusRequestsWindow *MainWindow::modbusRequestsWindow()
 
 void MainWindow::Set_Lang()
 {
-    setLabelText(L_Begin, m_session.texts.text(0));
+    setElidedText(L_Begin, m_session.texts.text(0), StepTextWidth);
     QLabel *stepLabels[StepCount] = {L_Step_1, L_Step_2, L_Step_3, L_Step_4, L_Step_5};
     for (int n = 1; n <= StepCount; ++n) {
-        setLabelText(stepLabels[n - 1], m_session.texts.text(n));
+        setElidedText(stepLabels[n - 1], m_session.texts.text(n), StepTextWidth);
     }
     Btn_Info->setToolTip(m_session.texts.text(12));
     Btn_Opz->setToolTip(m_session.texts.text(13));
@@ -352,11 +357,11 @@ void MainWindow::changeEvent(QEvent *event)
 void MainWindow::Set_Conf_Labels()
 {
     if (m_session.configuration().isActive()) {
-        setLabelText(L_Name_Conf, m_session.texts.text(11));
-        setLabelText(L_Name_Conf_L2, m_session.configuration().name);
+        setElidedText(L_Name_Conf, m_session.texts.text(11), ConfTextWidth);
+        setElidedText(L_Name_Conf_L2, m_session.configuration().name, ConfTextWidth);
     } else {
-        setLabelText(L_Name_Conf, m_session.texts.text(9));
-        setLabelText(L_Name_Conf_L2, m_session.texts.text(10));
+        setElidedText(L_Name_Conf, m_session.texts.text(9), ConfTextWidth);
+        setElidedText(L_Name_Conf_L2, m_session.texts.text(10), ConfTextWidth);
     }
 }
 

@@ -21,6 +21,7 @@ NewConfigurationDialog::NewConfigurationDialog(Session &session, QWidget *parent
 
     m_prompt = new QLabel(this);
     m_prompt->setObjectName(u"Label1"_s);
+    m_prompt->setTextFormat(Qt::PlainText);
     m_prompt->move(16, 70);
 
     E_New_Proj = new QLineEdit(this);

@@ -26,6 +26,7 @@ OpenConfigurationDialog::OpenConfigurationDialog(Session &session, QWidget *pare
 
     m_prompt = new QLabel(this);
     m_prompt->setObjectName(u"Label1"_s);
+    m_prompt->setTextFormat(Qt::PlainText);
     m_prompt->move(16, 70);
 
     m_list = new QListWidget(this);

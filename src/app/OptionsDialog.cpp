@@ -36,6 +36,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, QPoint place)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText); // language names and texts come from files
     label->move(place);
     return label;
 }

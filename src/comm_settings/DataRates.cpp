@@ -157,6 +157,15 @@ QStringList Change_LoRa_DataRate(const QString &band, QString &selectedDataRate)
     return list;
 }
 
+DataRateColumns dataRateColumns(const QString &entryText)
+{
+    const qsizetype hyphen = entryText.indexOf(u'-');
+    if (hyphen < 0) {
+        return {QString(), entryText.simplified()};
+    }
+    return {entryText.left(hyphen).simplified(), entryText.mid(hyphen + 1).simplified()};
+}
+
 int Find_Max_PayLoad(const QString &band, const QString &dataRate)
 {
     for (const DataRateEntry &entry : LoRa_DataRate_Table::entries(band)) {

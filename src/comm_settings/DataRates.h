@@ -42,4 +42,15 @@ public:
 // The maximum payload (0 to 255) of `dataRate` within the table of `band`; 0 when either matches nothing.
 [[nodiscard]] int Find_Max_PayLoad(const QString &band, const QString &dataRate);
 
+// An entry text as the list shows it: the data-rate number before the first hyphen and the
+// description after it, without the tabs and blanks that the stored text holds around the hyphen.
+struct DataRateColumns
+{
+    QString number;
+    QString description;
+
+    bool operator==(const DataRateColumns &) const = default;
+};
+[[nodiscard]] DataRateColumns dataRateColumns(const QString &entryText);
+
 } // namespace ordalis

@@ -143,3 +143,30 @@ TEST(DataRateTable, SubBandOnlyForTheAmericanAndAustralianBands)
     }
     EXPECT_FALSE(LoRa_DataRate_Table::hasSubBand(QString()));
 }
+
+TEST(DataRateTable, ShownAsNumberAndDescriptionWhateverTheSeparator)
+{
+    const struct
+    {
+        QString text;
+        DataRateColumns shown;
+    } rows[] = {
+        {u"0\t- LoRa: SF12/125kHz 250 [bit/s]"_s, {u"0"_s, u"LoRa: SF12/125kHz 250 [bit/s]"_s}},
+        {u"13  - LoRa: SF7/500kHz 21900 [bit/s]"_s, {u"13"_s, u"LoRa: SF7/500kHz 21900 [bit/s]"_s}},
+        {u"1 -\tLoRa: SF11/125kHz 440 [bit/s]"_s, {u"1"_s, u"LoRa: SF11/125kHz 440 [bit/s]"_s}},
+        {u"8  -\tLoRa: SF12/500kHz 980 [bit/s]"_s, {u"8"_s, u"LoRa: SF12/500kHz 980 [bit/s]"_s}},
+        {u"no hyphen\there"_s, {QString(), u"no hyphen here"_s}},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(dataRateColumns(row.text), row.shown) << row.text.toStdString();
+    }
+    // No entry of any band keeps a tab in what is shown.
+    for (const QString &band : LoRa_DataRate_Table::bands()) {
+        for (const DataRateEntry &entry : LoRa_DataRate_Table::entries(band)) {
+            const DataRateColumns shown = dataRateColumns(entry.text);
+            EXPECT_FALSE(shown.number.isEmpty()) << entry.text.toStdString();
+            EXPECT_FALSE(shown.description.contains(u'\t')) << entry.text.toStdString();
+            EXPECT_FALSE(shown.description.startsWith(u'-')) << entry.text.toStdString();
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include "comm_settings/DataRates.h"
 #include "comm_settings/KeyFilters.h"
 #include "comm_settings/ui/CollapsiblePanel.h"
+#include "comm_settings/ui/DataRateBox.h"
 #include "common/Messages.h"
 #include "common/ui/FlatButton.h"
 
@@ -160,6 +161,7 @@ QLabel *CommSettingsWindow::addLabel(QWidget *body, const QString &name, int row
 {
     auto *label = new QLabel(body);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(LabelX, labelTop(row), InputX - LabelX - 4, LabelHeight);
     return label;
 }
@@ -245,7 +247,9 @@ void CommSettingsWindow::buildLoRa()
     CB_LoRa_Network_Type = addList(body, u"CB_LoRa_Network_Type"_s, 2, Communication_Parameters::networkTypes());
     CB_LoRa_Adaptive_DataRate = addCheck(body, u"CB_LoRa_Adaptive_DataRate"_s, 3, InputX + InputWidth - LabelX);
     L_LoRa_DataRate = addLabel(body, u"L_LoRa_DataRate"_s, 4);
-    CB_LoRa_DataRate = addList(body, u"CB_LoRa_DataRate"_s, 4, {});
+    CB_LoRa_DataRate = new DataRateBox(body);
+    CB_LoRa_DataRate->setObjectName(u"CB_LoRa_DataRate"_s);
+    CB_LoRa_DataRate->setGeometry(InputX, labelTop(4) - 3, InputWidth, InputHeight);
     L_LoRa_Transmission_Type = addLabel(body, u"L_LoRa_Transmission_Type"_s, 5);
     CB_LoRa_Transmission_Type =
         addList(body, u"CB_LoRa_Transmission_Type"_s, 5, Communication_Parameters::transmissionTypes());

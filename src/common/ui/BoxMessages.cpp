@@ -7,26 +7,41 @@ namespace ordalis {
 
 using namespace Qt::StringLiterals;
 
-bool BoxMessages::show(MessageKind kind, const QString &text)
+std::unique_ptr<QMessageBox> BoxMessages::makeBox(MessageKind kind, const QString &text)
 {
     QWidget *parent = QApplication::activeWindow();
-    const QString title = QApplication::applicationDisplayName();
+    const QString title = parent && !parent->windowTitle().isEmpty() ? parent->windowTitle()
+                                                                      : QApplication::applicationDisplayName();
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(title);
+    // Messages carry names and texts of the user's files: plain text, whatever characters they hold.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
     switch (kind) {
     case MessageKind::Error:
     case MessageKind::GeneralError:
-        QMessageBox::critical(parent, title, text);
-        return false;
+        box->setIcon(QMessageBox::Critical);
+        break;
     case MessageKind::Warning:
-        QMessageBox::warning(parent, title, text);
-        return false;
+        box->setIcon(QMessageBox::Warning);
+        break;
     case MessageKind::Information:
-        QMessageBox::information(parent, title, text);
-        return false;
+        box->setIcon(QMessageBox::Information);
+        break;
     case MessageKind::Confirmation:
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-               QMessageBox::Yes;
+        box->setIcon(QMessageBox::Question);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::No);
+        return box;
     }
-    return false;
+    box->setStandardButtons(QMessageBox::Ok);
+    return box;
+}
+
+bool BoxMessages::show(MessageKind kind, const QString &text)
+{
+    const std::unique_ptr<QMessageBox> box = makeBox(kind, text);
+    return box->exec() == QMessageBox::Yes && kind == MessageKind::Confirmation;
 }
 
 } // namespace ordalis

@@ -1,6 +1,10 @@
 #include "common/ui/FlatButton.h"
 
+#include "common/ui/ElidedText.h"
+
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace ordalis {
 
@@ -27,6 +31,34 @@ QColor FlatButton::currentBackground() const
     return underMouse() && isEnabled() ? m_hover : kRest;
 }
 
+QRect FlatButton::captionRect() const
+{
+    return rect().adjusted(kPadding, 0, -kPadding, 0);
+}
+
+bool FlatButton::captionFits() const
+{
+    return fontMetrics().horizontalAdvance(QString(text()).remove(u'&')) <= captionRect().width();
+}
+
+QString FlatButton::shownToolTip() const
+{
+    if (captionFits() || text().isEmpty()) {
+        return toolTip();
+    }
+    const QString caption = QString(text()).remove(u'&');
+    return plainToolTip(toolTip().isEmpty() ? caption : caption + u'\n' + toolTip());
+}
+
+bool FlatButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && !captionFits()) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), shownToolTip(), this);
+        return true;
+    }
+    return QPushButton::event(event);
+}
+
 void FlatButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -35,7 +67,7 @@ void FlatButton::paintEvent(QPaintEvent *)
     painter.setPen(hasFocus() ? kFocusBorder : kBorder);
     painter.drawRect(frame);
 
-    QRect content = rect().adjusted(kPadding, 0, -kPadding, 0);
+    const QRect content = captionRect();
     if (!icon().isNull()) {
         const QSize size = iconSize();
         const QRect place(QPoint(0, 0), size);
@@ -47,8 +79,9 @@ void FlatButton::paintEvent(QPaintEvent *)
     if (!text().isEmpty()) {
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         painter.setFont(font());
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, content.width(), Qt::TextShowMnemonic);
         painter.drawText(content, Qt::AlignVCenter | (m_alignLeft ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::TextShowMnemonic,
-                         text());
+                         shown);
     }
 }
 

@@ -23,12 +23,20 @@ public:
     // The background the button shows in its present state.
     [[nodiscard]] QColor currentBackground() const;
 
+    // Whether the caption fits the button; a longer one is drawn ending in an ellipsis.
+    [[nodiscard]] bool captionFits() const;
+    // The tooltip shown: the hint, after the whole caption when the caption does not fit.
+    [[nodiscard]] QString shownToolTip() const;
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
+    [[nodiscard]] QRect captionRect() const;
+
     QColor m_hover;
     bool m_alignLeft;
 };

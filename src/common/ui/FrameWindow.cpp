@@ -68,6 +68,7 @@ FrameWindow::FrameWindow(Messages &messages, QWidget *parent, int clientWidth, i
 
     L_SW_Code = new QLabel(P_Title);
     L_SW_Code->setObjectName(u"L_SW_Code"_s);
+    L_SW_Code->setTextFormat(Qt::PlainText);
     QFont codeFont = font();
     codeFont.setPixelSize(32);
     L_SW_Code->setFont(codeFont);
@@ -76,6 +77,7 @@ FrameWindow::FrameWindow(Messages &messages, QWidget *parent, int clientWidth, i
 
     L_SW_Desc = new QLabel(P_Title);
     L_SW_Desc->setObjectName(u"L_SW_Desc"_s);
+    L_SW_Desc->setTextFormat(Qt::PlainText);
     QFont descFont = font();
     descFont.setBold(true);
     L_SW_Desc->setFont(descFont);

@@ -48,9 +48,11 @@ DataMapWindow::DataMapWindow(Session &session, QWidget *parent)
 
     L_Assumption = new QLabel(this);
     L_Assumption->setObjectName(u"L_Assumption"_s);
+    L_Assumption->setTextFormat(Qt::PlainText);
     L_Assumption->setWordWrap(true);
     L_Hover = new QLabel(this);
     L_Hover->setObjectName(u"L_Hover"_s);
+    L_Hover->setTextFormat(Qt::PlainText);
     L_Hover->setWordWrap(true);
     connect(W_DataMap, &DataMapView::hovered, L_Hover, &QLabel::setText);
 

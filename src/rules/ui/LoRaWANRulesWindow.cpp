@@ -54,6 +54,7 @@ bool LoRaWANRulesWindow::Controllo_dati()
 {
     if (const auto failure = m_rules.check()) {
         messages().error(failure->message(m_session.texts));
+        showFailure(*failure);
         return false;
     }
     return true;

@@ -56,6 +56,7 @@ bool ModbusRequestsWindow::Controllo_dati()
 {
     if (const auto failure = m_requests.check()) {
         messages().error(failure->message(m_session.texts));
+        showFailure(*failure);
         return false;
     }
     return true;

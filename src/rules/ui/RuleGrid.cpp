@@ -59,11 +59,21 @@ void RuleGrid::setRuleTable(RuleTable *table)
     if (!table) {
         return;
     }
+    resetColumnWidths();
     for (int c = 0; c < table->columnCount(); ++c) {
-        setColumnWidth(c, table->column(c).width);
         setColumnHidden(c, table->isColumnHidden(c));
     }
     connect(table, &RuleTable::columnHiddenChanged, this, &RuleGrid::setColumnHidden);
+}
+
+void RuleGrid::resetColumnWidths()
+{
+    if (!m_table) {
+        return;
+    }
+    for (int c = 0; c < m_table->columnCount(); ++c) {
+        setColumnWidth(c, m_table->column(c).width);
+    }
 }
 
 int RuleGrid::currentRow() const

@@ -22,6 +22,8 @@ public:
 
     // Shows `table` (not owned): column widths and hidden columns from its descriptions.
     void setRuleTable(RuleTable *table);
+    // Gives every column back the width its description sets (undoing the user's fitting).
+    void resetColumnWidths();
     [[nodiscard]] RuleTable *ruleTable() const { return m_table; }
 
     // The model row of the current cell; -1 when there is none.

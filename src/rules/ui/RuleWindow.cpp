@@ -6,6 +6,7 @@
 #include "common/ui/FlatButton.h"
 #include "rules/BlankKeyRules.h"
 #include "rules/RowOperations.h"
+#include "rules/RuleCheckFailure.h"
 #include "rules/RuleTable.h"
 #include "rules/RulesLoad.h"
 #include "rules/ui/RuleGrid.h"
@@ -196,6 +197,13 @@ void RuleWindow::prepareGrids()
 {
     m_copyValid[0] = false;
     m_copyValid[1] = false;
+    // Fitted widths belong to the texts of one configuration: another one starts from the usual widths.
+    if (m_session.configuration().folder != m_widthsFolder) {
+        m_widthsFolder = m_session.configuration().folder;
+        for (RuleGrid *grid : m_grids) {
+            grid->resetColumnWidths();
+        }
+    }
     m_tabs->setCurrentIndex(0);
     for (int i = 0; i < 2; ++i) {
         m_grids[i]->setCurrentCell(0, 1);
@@ -371,6 +379,16 @@ void RuleWindow::selectRuleRow(int page, int row)
     m_tabs->setCurrentIndex(page);
     m_grids[page]->setCurrentCell(row, 1);
     m_grids[page]->selectGridRow(row);
+}
+
+void RuleWindow::showFailure(const RuleCheckFailure &failure)
+{
+    const int page = failure.table == 1 ? 1 : 0;
+    RuleGrid *grid = m_grids[page];
+    m_tabs->setCurrentIndex(page);
+    grid->setCurrentCell(failure.row - 1, failure.column);
+    grid->scrollTo(grid->currentIndex());
+    grid->setFocus(Qt::OtherFocusReason);
 }
 
 void RuleWindow::Btn_DelRowClick()

@@ -14,6 +14,7 @@ namespace ordalis {
 class FlatButton;
 class RuleGrid;
 class RuleTable;
+struct RuleCheckFailure;
 class Session;
 
 // The frame both rule editors share: two rule grids on the pages of a tab control, the buttons OK,
@@ -90,7 +91,7 @@ protected:
     [[nodiscard]] QWidget *page(int page) const { return m_pages[page]; }
 
     // The last opening steps: both copy-valid flags cleared, the first page shown, the first data
-    // cell of each grid current.
+    // cell of each grid current; column widths fitted for another configuration set back.
     void prepareGrids();
     // Writes what an open cell editor holds into its table.
     void commitEdits();
@@ -109,6 +110,9 @@ protected:
     // that the tables could not take (text `surplusText`), then `save` and close.
     void saveOnOK(const std::function<bool()> &check, int surplus, int surplusText,
                   const std::function<void()> &save);
+    // After a failed check's message: shows the page of the failing table and makes the cell that
+    // failed current and focused.
+    void showFailure(const RuleCheckFailure &failure);
     // True when a grid holds other texts than at the last opening.
     [[nodiscard]] bool hasChanges() const;
 
@@ -146,6 +150,7 @@ private:
     int m_dataMapText = 0; // 0: no Data Map button
     int m_blankKeyText = 0;
     int m_discardText = 0;
+    QString m_widthsFolder;           // the configuration whose column widths the grids show
     QList<QStringList> m_opened[2];   // each grid's rows as the last opening left them
     QList<QStringList> m_recorded[2]; // each grid's rows at the last recorded change
     QUndoStack *m_undo;

@@ -2,6 +2,7 @@
 
 #include "base/Maker.h"
 #include "base/Session.h"
+#include "common/IntReading.h"
 #include "common/Messages.h"
 #include "common/ui/FlatButton.h"
 #include "image/ImageDiff.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace ordalis {
@@ -33,6 +35,8 @@ constexpr int OctetLefts[4] = {35, 91, 147, 203};
 constexpr int OctetTop = 23;
 constexpr int StatusLeft = 200;
 constexpr int UpdaterLogLinesShown = 5;
+// The update button's caption for each update option, in the order of the list.
+constexpr int UpdateCaptionTexts[3] = {1050, 1051, 1052};
 
 } // namespace
 
@@ -52,6 +56,7 @@ public:
         auto *layout = new QVBoxLayout(this);
         L_Updater_Progress = new QLabel(this);
         L_Updater_Progress->setObjectName(u"L_Updater_Progress"_s);
+        L_Updater_Progress->setTextFormat(Qt::PlainText);
         L_Updater_Progress->setMinimumWidth(260);
         layout->addWidget(L_Updater_Progress);
         setElapsed(0);
@@ -81,6 +86,7 @@ UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
     P_IP_Address->setGeometry(0, IpPanelTop, ClientWidth, IpPanelHeight);
     L_IP_Address = new QLabel(P_IP_Address);
     L_IP_Address->setObjectName(u"L_IP_Address"_s);
+    L_IP_Address->setTextFormat(Qt::PlainText);
     L_IP_Address->move(16, 4);
     QLineEdit **fields[4] = {&E_IP1, &E_IP2, &E_IP3, &E_IP4};
     for (int i = 0; i < 4; ++i) {
@@ -102,6 +108,7 @@ UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
     P_Options->setGeometry(0, OptionsPanelTop, ClientWidth, OptionsPanelHeight);
     L_Update_Option = new QLabel(P_Options);
     L_Update_Option->setObjectName(u"L_Update_Option"_s);
+    L_Update_Option->setTextFormat(Qt::PlainText);
     L_Update_Option->move(16, 4);
     CB_Update_Options = new QComboBox(P_Options);
     CB_Update_Options->setObjectName(u"CB_Update_Options"_s);
@@ -112,6 +119,7 @@ UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
     CB_Update_Option_Read_Back->setChecked(true);
     L_Update_Status = new QLabel(P_Options);
     L_Update_Status->setObjectName(u"L_Update_Status"_s);
+    L_Update_Status->setTextFormat(Qt::PlainText);
     L_Update_Status->setGeometry(StatusLeft, 50, ClientWidth - StatusLeft - 16, 17);
 
     Btn_Cancel = new FlatButton(P_Buttons);
@@ -127,6 +135,13 @@ UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
     Btn_Changes->setAutoDefault(false);
     Btn_Cancel->setAutoDefault(false);
 
+    PB_Echo_Test = new QProgressBar(this);
+    PB_Echo_Test->setObjectName(u"PB_Echo_Test"_s);
+    PB_Echo_Test->setGeometry(StatusLeft, OptionsPanelTop + 50, ClientWidth - StatusLeft - 16, 17);
+    PB_Echo_Test->setRange(0, 0); // no end known beforehand: a busy indicator
+    PB_Echo_Test->setTextVisible(false);
+    PB_Echo_Test->hide();
+
     setTabOrder(E_IP1, E_IP2);
     setTabOrder(E_IP2, E_IP3);
     setTabOrder(E_IP3, E_IP4);
@@ -138,6 +153,7 @@ UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
     connect(Btn_Cancel, &QPushButton::clicked, this, &UpdateWindow::Btn_CancelClick);
     connect(Btn_Update, &QPushButton::clicked, this, &UpdateWindow::Btn_UpdateClick);
     connect(Btn_Changes, &QPushButton::clicked, this, &UpdateWindow::Btn_ChangesClick);
+    connect(CB_Update_Options, &QComboBox::currentIndexChanged, this, &UpdateWindow::setUpdateCaption);
 
     setEchoServices(nullptr, nullptr);
 }
@@ -194,10 +210,30 @@ void UpdateWindow::Set_Lang()
     CB_Update_Option_Read_Back->setToolTip(m_session.texts.text(1033));
     Btn_Cancel->setText(m_session.texts.text(1019));
     Btn_Cancel->setToolTip(m_session.texts.text(1034));
-    Btn_Update->setText(m_session.texts.text(1020));
+    setUpdateCaption();
     Btn_Update->setToolTip(m_session.texts.text(1035));
     Btn_Changes->setText(m_session.texts.text(1070));
     Btn_Changes->setToolTip(m_session.texts.text(1071));
+}
+
+void UpdateWindow::setUpdateCaption()
+{
+    const int option = CB_Update_Options->currentIndex();
+    Btn_Update->setText(m_session.texts.text(UpdateCaptionTexts[option >= 0 && option < 3 ? option : 0]));
+}
+
+void UpdateWindow::focusAddress()
+{
+    QLineEdit *field = E_IP1;
+    for (QLineEdit *octet : {E_IP1, E_IP2, E_IP3, E_IP4}) {
+        const int value = integerReading(octet->text());
+        if (value < 0 || value > 255) {
+            field = octet;
+            break;
+        }
+    }
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 bool UpdateWindow::FormShow()
@@ -272,6 +308,9 @@ void UpdateWindow::holdInput(bool held)
     P_Options->setEnabled(!held);
     Btn_Update->setEnabled(!held);
     Btn_Changes->setEnabled(!held);
+    if (!held) {
+        PB_Echo_Test->hide();
+    }
 }
 
 void UpdateWindow::endRun()
@@ -310,12 +349,16 @@ void UpdateWindow::Btn_UpdateClick()
         // The images were checked and saved by Update_Device before the window opened.
         request.from = UpdateStep::EchoTest;
         holdInput(true);
+        PB_Echo_Test->show();
         m_run->start(request);
     });
 }
 
 void UpdateWindow::stepFinished(UpdateStep step, bool passed)
 {
+    if (step == UpdateStep::EchoTest) {
+        PB_Echo_Test->hide();
+    }
     if (!passed) {
         return;
     }
@@ -366,6 +409,11 @@ void UpdateWindow::runFinished(const UpdateResult &result)
         }
     });
     endRun();
+    // No device at the address: the address is what to look at (a missing permission is not its fault).
+    if (result.step == UpdateStep::EchoTest && !result.error &&
+        (result.echo == EchoVerdict::NoAnswer || result.echo == EchoVerdict::Unreachable)) {
+        focusAddress();
+    }
 }
 
 void UpdateWindow::Btn_ChangesClick()

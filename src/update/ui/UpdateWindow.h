@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QLineEdit;
 class QPushButton;
 
@@ -72,6 +73,7 @@ public:
     QPushButton *Btn_Cancel = nullptr;
     QPushButton *Btn_Update = nullptr;
     QPushButton *Btn_Changes = nullptr;
+    QProgressBar *PB_Echo_Test = nullptr; // runs in the status line while the device is being tested
     QWidget *P_IP_Address = nullptr;
     QWidget *P_Options = nullptr;
 
@@ -97,6 +99,11 @@ private:
     // Ends the run: stops its waits, drops it and gives the input back.
     void endRun();
     void holdInput(bool held);
+    // The update button's caption for the option chosen.
+    void setUpdateCaption();
+    // After a test that found no device at the address: the first octet field that holds no octet,
+    // or the first field, focused and selected.
+    void focusAddress();
     // Tells how the updater's run ended: a failure in a message, with the last lines of its log;
     // a zero exit status in the status line.
     void reportUpdaterResult(const LaunchOutcome &outcome, const QStringList &logLines);

@@ -2,6 +2,7 @@
 #include "base/Session.h"
 #include "base/Startup.h"
 #include "common/Paths.h"
+#include "common/ui/FlatButton.h"
 #include "common/ui/FrameWindow.h"
 #include "base/Texts.h"
 #include "base/LanguageFile.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFrame>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -589,3 +591,78 @@ TEST_F(MainWindowTest, Links_OpenTheirAddresses)
 } // namespace
 
 #include "MainWindowTest.moc"
+
+// A configuration name is shown as the characters it holds, inside its frame: markup stays text,
+// a name longer than the frame ends in an ellipsis and the whole name is in the tooltip.
+TEST_F(MainWindowTest, ConfigurationName_PlainTextInsideItsFrame)
+{
+    const QString markup = u"<b>BIG <font color=red size=7>red"_s;
+    const QString longName = u"Plant "_s + QString(120, u'W');
+    const struct
+    {
+        const char *way;
+        QString name;
+        bool elided;
+    } cases[] = {
+        {"Open", markup, false},
+        {"New", markup + u" 2"_s, false},
+        {"Open", longName, true},
+        {"New", longName + u" 2"_s, true},
+    };
+    MainWindow &w = start();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.way) + " " + c.name.toStdString());
+        if (std::string_view(c.way) == "New") {
+            click(&w, u"Btn_New"_s);
+            QTest::keyClicks(findControl<QLineEdit>(w.newConfigurationDialog(), u"E_New_Proj"_s), c.name);
+            click(w.newConfigurationDialog(), u"Btn_OK"_s);
+        } else {
+            makeConfiguration(c.name);
+            click(&w, u"Btn_Open"_s);
+            QListWidget *list = findControl<QListWidget>(w.openConfigurationDialog(), u"ListBox1"_s);
+            const QList<QListWidgetItem *> found = list->findItems(c.name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+            click(w.openConfigurationDialog(), u"Btn_OK"_s);
+        }
+        ASSERT_TRUE(m_messages.entries.empty()) << m_messages.last().toStdString();
+        ASSERT_EQ(session().configuration().name, c.name);
+
+        QLabel *name = findControl<QLabel>(&w, u"L_Name_Conf_L2"_s);
+        EXPECT_EQ(name->textFormat(), Qt::PlainText);
+        EXPECT_EQ(findControl<QLabel>(&w, u"L_Name_Conf"_s)->textFormat(), Qt::PlainText);
+        const QRect frame = findControl<QFrame>(&w, u"Shape_Conf"_s)->geometry();
+        EXPECT_LE(name->geometry().right(), frame.right());
+        if (c.elided) {
+            EXPECT_TRUE(name->text().endsWith(QChar(0x2026)));
+            EXPECT_TRUE(c.name.startsWith(name->text().chopped(1)));
+            EXPECT_EQ(name->toolTip(), Qt::convertFromPlainText(c.name, Qt::WhiteSpaceNormal));
+        } else {
+            EXPECT_EQ(name->text(), c.name);
+            EXPECT_TRUE(name->toolTip().isEmpty());
+            // As markup the text would be drawn in a 7-size font: the label keeps the height of a line.
+            EXPECT_LE(name->sizeHint().height(), name->fontMetrics().height() + 2);
+        }
+    }
+}
+
+// A translated caption longer than its button ends in an ellipsis; the tooltip then gives it whole.
+TEST_F(MainWindowTest, LongCaption_ElidedWithTheWholeOfItInTheTooltip)
+{
+    MainWindow &w = start();
+    auto *button = qobject_cast<ordalis::FlatButton *>(w.Btn_New);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->captionFits());
+    EXPECT_EQ(button->shownToolTip(), texts().text(22));
+
+    const QString caption = u"Neue Konfiguration <b>anlegen</b> und sofort öffnen"_s;
+    session().texts.set(15, caption);
+    session().texts.set(1, u"Schritt Nummer eins"_s);
+    ordalis::announceLanguageChange();
+    EXPECT_FALSE(button->captionFits());
+    EXPECT_EQ(button->shownToolTip(), Qt::convertFromPlainText(caption + u'\n' + texts().text(22), Qt::WhiteSpaceNormal));
+    QLabel *step = findControl<QLabel>(&w, u"L_Step_1"_s);
+    EXPECT_TRUE(step->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(step->geometry().right(), w.Btn_New->x());
+    EXPECT_FALSE(step->toolTip().isEmpty());
+}

@@ -121,6 +121,12 @@ struct CheckCase
     std::vector<const char *> uplink;
     std::vector<const char *> downlink;
     QString message; // empty: the check passes and the file is saved
+    struct
+    {
+        int page = 0; // 0 uplink, 1 downlink
+        int row = 0;
+        int column = 0;
+    } cell = {}; // the cell shown and focused after the message
 };
 
 void PrintTo(const CheckCase &c, std::ostream *out)
@@ -141,6 +147,8 @@ TEST_P(LoRaWANCheck, OK_ShowsFirstFailureOrSaves)
     writeRules(c.uplink, c.downlink);
     const QByteArray before = TestWorkspace::readFile(rulesFile());
     ASSERT_TRUE(show());
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     recorder.clear();
 
     click(u"Btn_OK"_s);
@@ -155,6 +163,12 @@ TEST_P(LoRaWANCheck, OK_ShowsFirstFailureOrSaves)
         EXPECT_EQ(recorder.entries[0].text, c.message);
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(TestWorkspace::readFile(rulesFile()), before);
+        // The failing cell is shown: its page in front, the cell current and focused.
+        RuleGrid *failing = c.cell.page == 0 ? uplink() : downlink();
+        EXPECT_EQ(child<QTabWidget>(u"PC_LoRa"_s)->currentIndex(), c.cell.page);
+        EXPECT_EQ(failing->currentIndex(), failing->model()->index(c.cell.row, c.cell.column));
+        EXPECT_EQ(window.focusWidget(), failing);
+        EXPECT_TRUE(failing->viewport()->rect().intersects(failing->visualRect(failing->currentIndex())));
     }
 }
 
@@ -166,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   {R"(Enable="Y" StartByte="0" NumByte="4")"},
                   {},
-                  u"Error row 1!! [LoraWAN Uplink] Number Byte must be between 0 and -2"_s},
+                  u"Error row 1!! [LoraWAN Uplink] Number Byte must be between 0 and -2"_s,
+                  {0, 0, Up::UpNumByte}},
         CheckCase{"DisabledRuleOutOfRange_Saved", "Fixed", "51", {R"(Enable="N" StartByte="9999")"}, {}, {}},
         CheckCase{"TimerClearTimeEmpty_Saved", "Fixed", "51", {R"(Enable="Y" StartByte="0" NumByte="4")"}, {}, {}},
         CheckCase{"TimerSetTime29_Fails",
@@ -174,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "51",
                   {R"(Enable="Y" StartByte="0" NumByte="4" OnTimer="Y" Time="29")"},
                   {},
-                  u"Error row 1!! [LoraWAN Uplink] Time (s) must be between 30 and 86400"_s},
+                  u"Error row 1!! [LoraWAN Uplink] Time (s) must be between 30 and 86400"_s,
+                  {0, 0, Up::UpTime}},
         CheckCase{"FixedMode_HiddenFPortNotChecked",
                   "Fixed",
                   "51",
@@ -186,13 +202,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "51",
                   {R"(Enable="Y" StartByte="0" NumByte="4" FPort="1")", R"(Enable="Y" StartByte="4" NumByte="4")"},
                   {},
-                  u"Error row 2!! [LoraWAN Uplink] FPort must be between 1 and 223"_s},
+                  u"Error row 2!! [LoraWAN Uplink] FPort must be between 1 and 223"_s,
+                  {0, 1, Up::UpFPort}},
         CheckCase{"DownlinkReportedAfterUplinkPassed",
                   "Fixed",
                   "51",
                   {R"(Enable="Y" StartByte="0" NumByte="4")"},
                   {R"(Enable="Y" StartByte="0" NumByte="4")", R"(Enable="Y" StartByte="1537" NumByte="4")"},
-                  u"Error row 2!! [LoraWAN Downlink] Start Byte must be between 0 and 1536"_s}),
+                  u"Error row 2!! [LoraWAN Downlink] Start Byte must be between 0 and 1536"_s,
+                  {1, 1, Down::DownStartByte}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LoRaWANWindow, TypedValues_CheckedAndSaved)
@@ -481,6 +499,53 @@ TEST_F(LoRaWANWindow, HeaderDoubleClick_FitsColumnOnlyWithOption)
     doubleClick(Up::UpStartByte);
     EXPECT_GE(uplink()->columnWidth(Up::UpStartByte), header->fontMetrics().horizontalAdvance(u"Start Byte"_s));
     EXPECT_EQ(uplink()->columnWidth(Up::UpStartByte), uplink()->fittedColumnWidth(Up::UpStartByte));
+}
+
+// Widths fitted by a double-click stay while the same configuration is shown again and go back to
+// the usual widths when another configuration is opened.
+TEST_F(LoRaWANWindow, FittedWidths_KeptForTheConfiguration_ResetForAnother)
+{
+    workspace.changeSettings([&](Settings &s) { s.doubleClickAutoSize = true; });
+    writeParGen("Fixed", "51");
+    ASSERT_TRUE(show());
+    const auto fit = [this](RuleGrid *grid, int column) {
+        QHeaderView *header = grid->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    const struct
+    {
+        int page;
+        RuleGrid *grid;
+        int column;
+    } columns[] = {{0, uplink(), Up::UpMnemonic}, {0, uplink(), Up::UpStartByte}, {1, downlink(), Down::DownMnemonic}};
+    QList<int> usual;
+    for (const auto &c : columns) {
+        usual << c.grid->columnWidth(c.column);
+        selectPage(u"PC_LoRa"_s, c.page);
+        fit(c.grid, c.column);
+        ASSERT_NE(c.grid->columnWidth(c.column), usual.last()) << c.column;
+    }
+    QList<int> fitted;
+    for (const auto &c : columns) {
+        fitted << c.grid->columnWidth(c.column);
+    }
+
+    // The same configuration again: the fitted widths stay.
+    click(u"Btn_Cancel"_s);
+    ASSERT_TRUE(show());
+    for (qsizetype i = 0; i < std::size(columns); ++i) {
+        EXPECT_EQ(columns[i].grid->columnWidth(columns[i].column), fitted[i]) << i;
+    }
+
+    // Another configuration: the usual widths.
+    click(u"Btn_Cancel"_s);
+    workspace.openProject(u"Other"_s);
+    ASSERT_TRUE(show());
+    for (qsizetype i = 0; i < std::size(columns); ++i) {
+        EXPECT_EQ(columns[i].grid->columnWidth(columns[i].column), usual[i]) << i;
+    }
 }
 
 TEST_F(LoRaWANWindow, ReopenAfterModeChange_FullyResetRows)

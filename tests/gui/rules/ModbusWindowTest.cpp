@@ -141,6 +141,12 @@ struct CheckCase
     std::vector<const char *> read;
     std::vector<const char *> write;
     QString message; // empty: the check passes and the file is saved
+    struct
+    {
+        int page = 0; // 0 read, 1 write
+        int row = 0;
+        int column = 0;
+    } cell = {}; // the cell shown and focused after the message
 };
 
 void PrintTo(const CheckCase &c, std::ostream *out)
@@ -158,6 +164,8 @@ TEST_P(ModbusCheck, OK_ShowsFirstFailureOrSaves)
     writeRequests(c.read, c.write);
     const QByteArray before = TestWorkspace::readFile(requestsFile());
     ASSERT_TRUE(show());
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
     click(u"Btn_OK"_s);
     if (c.message.isEmpty()) {
@@ -171,6 +179,12 @@ TEST_P(ModbusCheck, OK_ShowsFirstFailureOrSaves)
         EXPECT_EQ(recorder.entries[0].text, c.message);
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(TestWorkspace::readFile(requestsFile()), before);
+        // The failing cell is shown: its page in front, the cell current and focused.
+        RuleGrid *failing = c.cell.page == 0 ? readGrid() : writeGrid();
+        EXPECT_EQ(child<QTabWidget>(u"PageControl1"_s)->currentIndex(), c.cell.page);
+        EXPECT_EQ(failing->currentIndex(), failing->model()->index(c.cell.row, c.cell.column));
+        EXPECT_EQ(window.focusWidget(), failing);
+        EXPECT_TRUE(failing->viewport()->rect().intersects(failing->visualRect(failing->currentIndex())));
     }
 }
 
@@ -186,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {R"(Enable="Y" Slave_ID="1" Type="Input Register" Address="0" NPoint="126" PollTime="1" )"
                    R"(MaxError="0" Position="0")"},
                   {},
-                  u"Error row 1!! [Modbus Read] NPoint must be between 1 and 125"_s},
+                  u"Error row 1!! [Modbus Read] NPoint must be between 1 and 125"_s,
+                  {0, 0, R::ReadNPoint}},
         CheckCase{"WriteCoil1968_Passes",
                   {},
                   {R"(Enable="Y" Slave_ID="1" Type="Coil Status" Address="0" NPoint="1968" PollTime="0" )"
@@ -196,33 +211,39 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {R"(Enable="Y" Slave_ID="1" Type="Holding Register" Address="0" NPoint="124" PollTime="0" )"
                    R"(MaxError="0" Position="0")"},
-                  u"Error row 1!! [Modbus Write] NPoint must be between 1 and 123"_s},
+                  u"Error row 1!! [Modbus Write] NPoint must be between 1 and 123"_s,
+                  {1, 0, W::WriteNPoint}},
         CheckCase{"ReadPollTime0_Fails",
                   {R"(Enable="Y" Slave_ID="1" Type="Holding Register" Address="0" NPoint="1" PollTime="0" )"
                    R"(MaxError="0" Position="0")"},
                   {},
-                  u"Error row 1!! [Modbus Read] Poll Time must be between 1 and 100000000"_s},
+                  u"Error row 1!! [Modbus Read] Poll Time must be between 1 and 100000000"_s,
+                  {0, 0, R::ReadPollTime}},
         CheckCase{"StatusWithoutStartBit_Fails",
                   {kGoodRead, R"(Enable="Y" Slave_ID="1" Type="Coil Status" Address="0" NPoint="8" PollTime="10" )"
                               R"(MaxError="0" Position="3" Bit="")"},
                   {},
-                  u"Error row 2!! [Modbus Read] Bit must be between 0 and 7"_s},
+                  u"Error row 2!! [Modbus Read] Bit must be between 0 and 7"_s,
+                  {0, 1, R::ReadStartBit}},
         CheckCase{"RegisterWithoutStartBit_Passes", {kGoodRead}, {kGoodWrite}, {}},
         CheckCase{"DisabledReadSkipped_WriteChecked",
                   {R"(Enable="N" Slave_ID="999")"},
                   {R"(Enable="Y" Slave_ID="0")"},
-                  u"Error row 1!! [Modbus Write] Slave ID must be between 1 and 247"_s},
+                  u"Error row 1!! [Modbus Write] Slave ID must be between 1 and 247"_s,
+                  {1, 0, W::WriteSlaveID}},
         CheckCase{"DisabledWriteSkipped", {kGoodRead}, {R"(Enable="N" Slave_ID="999")"}, {}},
         CheckCase{"ReadReportedBeforeWrite",
                   {kGoodRead, R"(Enable="Y" Slave_ID="1" Type="" Address="0")"},
                   {R"(Enable="Y" Slave_ID="0")"},
                   u"Error row 2!! [Modbus Read] Type must be Coil Status or Input Status or Holding Register or "
-                  u"Input Register"_s},
+                  u"Input Register"_s,
+                  {0, 1, R::ReadType}},
         CheckCase{"PositionOutsideArea_Fails",
                   {},
                   {R"(Enable="Y" Slave_ID="1" Type="Holding Register" Address="0" NPoint="1" PollTime="0" )"
                    R"(MaxError="0" Position="1500")"},
-                  u"Error row 1!! [Modbus Write] Position must be between 0 and 1499"_s}),
+                  u"Error row 1!! [Modbus Write] Position must be between 0 and 1499"_s,
+                  {1, 0, W::WritePosition}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ModbusWindow, TypedRequest_SavedByOK)

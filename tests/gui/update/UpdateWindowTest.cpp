@@ -198,7 +198,7 @@ TEST_F(BootWindow, TextsAreAppliedAtEveryShowing)
         {"CB_Update_Options", 0, 1032},
         {"CB_Update_Option_Read_Back", 1018, 1033},
         {"Btn_Cancel", 1019, 1034},
-        {"Btn_Update", 1020, 1035},
+        {"Btn_Update", 1050, 1035}, // the caption of option 0, the one chosen
     };
     for (int round = 0; round < 2; ++round) {
         boot->showStep();
@@ -222,7 +222,7 @@ TEST_F(BootWindow, TextsAreAppliedAtEveryShowing)
         boot->hide();
         // Another language between two showings.
         for (int n : {1002, 1003, 1006, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1032, 1033,
-                      1034, 1035}) {
+                      1034, 1035, 1050, 1051, 1052}) {
             ws.session().texts.set(n, u"Testo %1"_s.arg(n));
         }
     }
@@ -345,6 +345,7 @@ struct FailedTestCase
     EchoError failure;
     MessageKind kind;
     QList<int> texts; // joined by a line break into one message
+    const char *focused; // the field focused and selected after the message; empty: none
 };
 
 class BootFailedTest : public BootWindow, public ::testing::WithParamInterface<FailedTestCase>
@@ -375,6 +376,11 @@ TEST_P(BootFailedTest, ReportsAndStoresNothing)
     EXPECT_FALSE(QFileInfo::exists(jobPath()));
     EXPECT_TRUE(boot->isVisible());
     EXPECT_TRUE(child<QPushButton>(u"Btn_Update"_s)->isEnabled());
+    if (*c.focused) {
+        auto *field = child<QLineEdit>(QString::fromLatin1(c.focused));
+        EXPECT_EQ(boot->focusWidget(), field);
+        EXPECT_EQ(field->selectedText(), field->text());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BootFailedTest,
@@ -384,28 +390,40 @@ INSTANTIATE_TEST_SUITE_P(Table, BootFailedTest,
                                                           -1,
                                                           EchoError::None,
                                                           MessageKind::Warning,
-                                                          {1036}},
+                                                          {1036},
+                                                          "E_IP1"},
                                            FailedTestCase{"Letters_Unresolvable",
                                                           {u"abc"_s, u"0"_s, u"0"_s, u"1"_s},
                                                           Reply,
                                                           -1,
                                                           EchoError::None,
                                                           MessageKind::Error,
-                                                          {1037}},
+                                                          {1037},
+                                                          "E_IP1"},
+                                           FailedTestCase{"OctetAbove255_Unresolvable",
+                                                          {u"127"_s, u"0"_s, u"300"_s, u"1"_s},
+                                                          Reply,
+                                                          -1,
+                                                          EchoError::None,
+                                                          MessageKind::Error,
+                                                          {1037},
+                                                          "E_IP3"},
                                            FailedTestCase{"CannotSend",
                                                           {u"127"_s, u"0"_s, u"0"_s, u"1"_s},
                                                           Reply,
                                                           0,
                                                           EchoError::CannotSend,
                                                           MessageKind::Error,
-                                                          {1037}},
+                                                          {1037},
+                                                          "E_IP1"},
                                            FailedTestCase{"NoPermission",
                                                           {u"127"_s, u"0"_s, u"0"_s, u"1"_s},
                                                           Reply,
                                                           0,
                                                           EchoError::NoPermission,
                                                           MessageKind::Error,
-                                                          {1037, 1039}}),
+                                                          {1037, 1039},
+                                                          ""}),
                          [](const ::testing::TestParamInfo<FailedTestCase> &info) {
                              return std::string(info.param.name);
                          });
@@ -828,3 +846,44 @@ TEST_F(UpdateCommand, FailingStandInUpdaterIsReported)
 }
 
 } // namespace
+
+TEST_F(BootWindow, UpdateButtonNamesTheChosenOption)
+{
+    boot->showStep();
+    auto *options = child<QComboBox>(u"CB_Update_Options"_s);
+    auto *button = child<QPushButton>(u"Btn_Update"_s);
+    options->setFocus();
+    const int captions[] = {1050, 1051, 1052};
+    // Down to each option with the keyboard, then back up.
+    for (int option : {0, 1, 2, 1, 0}) {
+        while (options->currentIndex() < option) {
+            QTest::keyClick(options, Qt::Key_Down);
+        }
+        while (options->currentIndex() > option) {
+            QTest::keyClick(options, Qt::Key_Up);
+        }
+        EXPECT_EQ(button->text(), ws.texts().text(captions[option])) << option;
+    }
+    // A language change keeps the caption of the option chosen.
+    QTest::keyClick(options, Qt::Key_Down);
+    ws.session().texts.set(1051, u"Aggiorna firmware"_s);
+    ordalis::announceLanguageChange();
+    EXPECT_EQ(button->text(), u"Aggiorna firmware"_s);
+}
+
+TEST_F(BootWindow, BusyIndicatorRunsWhileTheDeviceIsTested)
+{
+    echo.thereafter = std::nullopt; // no answer: the whole test runs
+    int waitsSeen = 0;
+    int waitsShown = 0;
+    echo.onWait = [&] {
+        ++waitsSeen;
+        waitsShown += child<QWidget>(u"PB_Echo_Test"_s)->isVisible() ? 1 : 0;
+    };
+    boot->showStep();
+    EXPECT_FALSE(child<QWidget>(u"PB_Echo_Test"_s)->isVisible());
+    clickUpdate();
+    ASSERT_GT(waitsSeen, 0);
+    EXPECT_EQ(waitsShown, waitsSeen);
+    EXPECT_FALSE(child<QWidget>(u"PB_Echo_Test"_s)->isVisible());
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+
+namespace ordalis {
+
+// Shows `text` in `label` as plain text (never as markup, whatever it holds) within `width` pixels:
+// a longer text ends in an ellipsis and the whole of it becomes the label's tooltip.
+void setElidedText(QLabel *label, const QString &text, int width);
+
+// A tooltip that shows `text` as it stands, markup characters included.
+[[nodiscard]] QString plainToolTip(const QString &text);
+
+} // namespace ordalis
