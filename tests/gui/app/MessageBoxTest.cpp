@@ -35,7 +35,8 @@ const BoxCase kBoxes[] = {
 // A box is titled with the caption of the window it stands over, and shows markup as characters.
 TEST(MessageBox, TitledWithTheActiveWindow_TextAsItStands)
 {
-    FrameWindow window(nullptr, 300, 200);
+    MessageRecorder recorder;
+    FrameWindow window(recorder, nullptr, 300, 200);
     window.setWindowTitle(u"Communication Settings"_s);
     window.show();
     window.activateWindow();
