@@ -372,13 +372,83 @@ Fault firstAttributeFault(const char *data, std::size_t size)
     return {};
 }
 
+// Walks the attributes of a document parsed in place from `base` and tells whether they are clear of
+// what XML forbids and pugixml keeps: two attributes of the same name in one element, or a "<" written
+// as such in a value. The tree cannot tell a "<" from an "&lt;", so for the few values that hold one the
+// file is read again and the value's bytes looked at (a value starts at the same place in the parsed
+// buffer as in the file). One walk over the tree costs far less than a second tokenizing of every byte;
+// a document it cannot clear is read again whole, to say exactly where the fault is.
+bool attributesClear(const pugi::xml_document &doc, const char *base, std::size_t size, const InputFile &file)
+{
+    AttributeNames names;
+    std::vector<std::ptrdiff_t> lessThan; // offsets of the values that hold a "<"
+    pugi::xml_node node = doc.first_child();
+    while (node) {
+        pugi::xml_attribute attribute = node.first_attribute();
+        if (attribute) {
+            names.clear();
+            for (;; attribute = attribute.next_attribute()) {
+                // The end of the list gives the empty name, which no attribute read from a file has.
+                const char *name = attribute.name();
+                if (*name == 0) {
+                    break;
+                }
+                if (!names.add(name, std::strlen(name))) {
+                    return false;
+                }
+                const char *value = attribute.value();
+                for (const char *c = value; *c != 0; ++c) {
+                    if (*c == '<') {
+                        lessThan.push_back(value - base);
+                        break;
+                    }
+                }
+            }
+        }
+        // The next node in document order, without recursion.
+        if (const pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+        }
+        if (node) {
+            node = node.next_sibling();
+        }
+    }
+    if (lessThan.empty()) {
+        return true;
+    }
+    const QByteArray raw = file.readAll();
+    if (static_cast<std::size_t>(raw.size()) != size) {
+        return false;
+    }
+    const char *const end = raw.constData() + raw.size();
+    for (const std::ptrdiff_t offset : lessThan) {
+        if (offset < 1 || offset >= raw.size()) {
+            return false;
+        }
+        const char quote = raw.constData()[offset - 1];
+        if (quote != '"' && quote != '\'') {
+            return false;
+        }
+        const char *stop = valueStop(raw.constData() + offset, end, quote);
+        if (stop == end || *stop == '<') {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Checks on the raw bytes, before the parser changes them: text before the first tag or after the last
 // one (pugixml drops it silently), a bare "&" or an unknown entity (pugixml keeps it as text), a repeated
 // attribute or a "<" in an attribute value (pugixml keeps both), and, in a
 // UTF-8 file, bytes that are not UTF-8 (they would come back
 // changed at the next save). `utf8Fault` receives the offset of the first invalid UTF-8 sequence, to be
-// reported only when the parser reads the file as UTF-8.
-Fault rawFault(const char *data, std::size_t size, std::ptrdiff_t &utf8Fault)
+// reported only when the parser reads the file as UTF-8. With `attributes` false the attributes are
+// left to attributesClear() on the parsed document.
+Fault rawFault(const char *data, std::size_t size, std::ptrdiff_t &utf8Fault, bool attributes = true)
 {
     utf8Fault = -1;
     // UTF-16 and UTF-32 files: left to the parser.
@@ -412,7 +482,7 @@ Fault rawFault(const char *data, std::size_t size, std::ptrdiff_t &utf8Fault)
     if (const std::ptrdiff_t amp = firstBadAmpersand(data, size); amp >= 0) {
         return {amp, "an \"&\" that starts no known reference (write it as &amp;)"};
     }
-    if (const Fault attribute = firstAttributeFault(data, size); attribute.reason) {
+    if (const Fault attribute = attributes ? firstAttributeFault(data, size) : Fault(); attribute.reason) {
         return attribute;
     }
     utf8Fault = firstInvalidUtf8(reinterpret_cast<const unsigned char *>(data), size);
@@ -501,10 +571,13 @@ bool load(pugi::xml_document &doc, const QString &path)
     }
     file.read(static_cast<char *>(buffer.get()));
     std::ptrdiff_t utf8Fault = -1;
-    const Fault raw = rawFault(static_cast<const char *>(buffer.get()), static_cast<std::size_t>(size), utf8Fault);
+    const Fault raw =
+        rawFault(static_cast<const char *>(buffer.get()), static_cast<std::size_t>(size), utf8Fault, false);
+    const char *const base = static_cast<const char *>(buffer.get());
     const pugi::xml_parse_result result =
         doc.load_buffer_inplace_own(buffer.release(), static_cast<size_t>(size), kParseOptions, pugi::encoding_auto);
-    if (!result || faultAfterParse(doc, result, raw, utf8Fault).reason) {
+    if (!result || faultAfterParse(doc, result, raw, utf8Fault).reason ||
+        !attributesClear(doc, base, static_cast<std::size_t>(size), file)) {
         // In-place parsing has changed the buffer; read the file again to say where the fault is.
         parse(doc, file.readAll(), path);
     }

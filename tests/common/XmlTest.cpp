@@ -136,6 +136,10 @@ TEST(Xml, FaultsTheParserLetsThroughAreRefused)
         {"\"<\" in an attribute value", "<a>\n<row Mnemonic=\"x<y\"/></a>",
          u"line 2, column 17): a \"<\" in the value of the attribute Mnemonic"},
         {"\"<\" in a value quoted with apostrophes", "<a m='\"<'/>", u"line 1, column 8): a \"<\""},
+        {"\"<\" after an escaped one in the same value", "<a m=\"&lt;&#60;<\"/>",
+         u"line 1, column 16): a \"<\" in the value of the attribute m"},
+        {"\"<\" in a later element than escaped ones", "<a x=\"&lt;\">\n<b y=\"&#x3C;\"/>\n<b z=\"1<2\"/></a>",
+         u"line 3, column 8): a \"<\" in the value of the attribute z"},
         {"attributes XML allows", "<a x=\"&lt;>/\" y='\"' p:z=\"1\" q:z=\"2\"" + manyAttributes + "><b x=\"1\"/></a>", u""},
         {"look-alikes outside tags",
          "<!DOCTYPE a [<!ENTITY e \"<b c='1' c='2'/>\"><!-- ] > -->]><?pi x=\"<\" x=\"\"?>"
