@@ -263,10 +263,11 @@ constexpr std::array<bool, 256> kNameEnds = [] {
 }();
 
 // Names and values are a few bytes long: a plain loop beats a call to memchr or a search eight bytes at
-// a time, which spend more on starting and ending than on the bytes.
-const char *nameEnd(const char *p, const char *end)
+// a time, which spend more on starting and ending than on the bytes. The scans of names and blanks
+// need no bound: they run only in bytes whose last but blanks is the ">" that stops them.
+const char *nameEnd(const char *p)
 {
-    while (p < end && !kNameEnds[static_cast<unsigned char>(*p)]) {
+    while (!kNameEnds[static_cast<unsigned char>(*p)]) {
         ++p;
     }
     return p;
@@ -281,9 +282,10 @@ const char *valueStop(const char *p, const char *end, char quote)
     return p;
 }
 
-const char *skipBlanks(const char *p, const char *end)
+const char *skipBlanks(const char *p)
 {
-    while (p < end && isXmlSpace(*p)) {
+    // Most calls find no blank at all.
+    while (static_cast<unsigned char>(*p) <= ' ' && isXmlSpace(*p)) {
         ++p;
     }
     return p;
@@ -302,6 +304,14 @@ Fault firstAttributeFault(const char *data, std::size_t size)
         const char *found = std::search(from, end, closing.begin(), closing.end());
         return found == end ? end : found + closing.size();
     };
+    // The bound the scans of names and blanks rely on.
+    const char *last = end;
+    while (last > data && isXmlSpace(last[-1])) {
+        --last;
+    }
+    if (last == data || last[-1] != '>') {
+        return {};
+    }
     AttributeNames names;
     const char *p = data;
     while (p < end) {
@@ -335,22 +345,22 @@ Fault firstAttributeFault(const char *data, std::size_t size)
             continue;
         }
         // A start tag: its name, then name="value" pairs up to ">" or "/>".
-        const char *q = nameEnd(p + 1, end);
+        const char *q = nameEnd(p + 1);
         names.clear();
         for (;;) {
-            q = skipBlanks(q, end);
-            if (q >= end || *q == '>' || *q == '/' || *q == '=' || *q == '<') {
+            q = skipBlanks(q);
+            if (*q == '>' || *q == '/' || *q == '=' || *q == '<') {
                 break; // the end of the tag, or markup for the parser to refuse
             }
             const char *name = q;
-            q = nameEnd(q, end);
+            q = nameEnd(q);
             const std::size_t length = static_cast<std::size_t>(q - name);
-            q = skipBlanks(q, end);
-            if (q >= end || *q != '=') {
+            q = skipBlanks(q);
+            if (*q != '=') {
                 break;
             }
-            q = skipBlanks(q + 1, end);
-            if (q >= end || (*q != '"' && *q != '\'')) {
+            q = skipBlanks(q + 1);
+            if (*q != '"' && *q != '\'') {
                 break;
             }
             const char quote = *q;
@@ -372,83 +382,13 @@ Fault firstAttributeFault(const char *data, std::size_t size)
     return {};
 }
 
-// Walks the attributes of a document parsed in place from `base` and tells whether they are clear of
-// what XML forbids and pugixml keeps: two attributes of the same name in one element, or a "<" written
-// as such in a value. The tree cannot tell a "<" from an "&lt;", so for the few values that hold one the
-// file is read again and the value's bytes looked at (a value starts at the same place in the parsed
-// buffer as in the file). One walk over the tree costs far less than a second tokenizing of every byte;
-// a document it cannot clear is read again whole, to say exactly where the fault is.
-bool attributesClear(const pugi::xml_document &doc, const char *base, std::size_t size, const InputFile &file)
-{
-    AttributeNames names;
-    std::vector<std::ptrdiff_t> lessThan; // offsets of the values that hold a "<"
-    pugi::xml_node node = doc.first_child();
-    while (node) {
-        pugi::xml_attribute attribute = node.first_attribute();
-        if (attribute) {
-            names.clear();
-            for (;; attribute = attribute.next_attribute()) {
-                // The end of the list gives the empty name, which no attribute read from a file has.
-                const char *name = attribute.name();
-                if (*name == 0) {
-                    break;
-                }
-                if (!names.add(name, std::strlen(name))) {
-                    return false;
-                }
-                const char *value = attribute.value();
-                for (const char *c = value; *c != 0; ++c) {
-                    if (*c == '<') {
-                        lessThan.push_back(value - base);
-                        break;
-                    }
-                }
-            }
-        }
-        // The next node in document order, without recursion.
-        if (const pugi::xml_node child = node.first_child()) {
-            node = child;
-            continue;
-        }
-        while (node && !node.next_sibling()) {
-            node = node.parent();
-        }
-        if (node) {
-            node = node.next_sibling();
-        }
-    }
-    if (lessThan.empty()) {
-        return true;
-    }
-    const QByteArray raw = file.readAll();
-    if (static_cast<std::size_t>(raw.size()) != size) {
-        return false;
-    }
-    const char *const end = raw.constData() + raw.size();
-    for (const std::ptrdiff_t offset : lessThan) {
-        if (offset < 1 || offset >= raw.size()) {
-            return false;
-        }
-        const char quote = raw.constData()[offset - 1];
-        if (quote != '"' && quote != '\'') {
-            return false;
-        }
-        const char *stop = valueStop(raw.constData() + offset, end, quote);
-        if (stop == end || *stop == '<') {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Checks on the raw bytes, before the parser changes them: text before the first tag or after the last
 // one (pugixml drops it silently), a bare "&" or an unknown entity (pugixml keeps it as text), a repeated
 // attribute or a "<" in an attribute value (pugixml keeps both), and, in a
 // UTF-8 file, bytes that are not UTF-8 (they would come back
 // changed at the next save). `utf8Fault` receives the offset of the first invalid UTF-8 sequence, to be
-// reported only when the parser reads the file as UTF-8. With `attributes` false the attributes are
-// left to attributesClear() on the parsed document.
-Fault rawFault(const char *data, std::size_t size, std::ptrdiff_t &utf8Fault, bool attributes = true)
+// reported only when the parser reads the file as UTF-8.
+Fault rawFault(const char *data, std::size_t size, std::ptrdiff_t &utf8Fault)
 {
     utf8Fault = -1;
     // UTF-16 and UTF-32 files: left to the parser.
@@ -482,7 +422,7 @@ Fault rawFault(const char *data, std::size_t size, std::ptrdiff_t &utf8Fault, bo
     if (const std::ptrdiff_t amp = firstBadAmpersand(data, size); amp >= 0) {
         return {amp, "an \"&\" that starts no known reference (write it as &amp;)"};
     }
-    if (const Fault attribute = attributes ? firstAttributeFault(data, size) : Fault(); attribute.reason) {
+    if (const Fault attribute = firstAttributeFault(data, size); attribute.reason) {
         return attribute;
     }
     utf8Fault = firstInvalidUtf8(reinterpret_cast<const unsigned char *>(data), size);
@@ -571,13 +511,10 @@ bool load(pugi::xml_document &doc, const QString &path)
     }
     file.read(static_cast<char *>(buffer.get()));
     std::ptrdiff_t utf8Fault = -1;
-    const Fault raw =
-        rawFault(static_cast<const char *>(buffer.get()), static_cast<std::size_t>(size), utf8Fault, false);
-    const char *const base = static_cast<const char *>(buffer.get());
+    const Fault raw = rawFault(static_cast<const char *>(buffer.get()), static_cast<std::size_t>(size), utf8Fault);
     const pugi::xml_parse_result result =
         doc.load_buffer_inplace_own(buffer.release(), static_cast<size_t>(size), kParseOptions, pugi::encoding_auto);
-    if (!result || faultAfterParse(doc, result, raw, utf8Fault).reason ||
-        !attributesClear(doc, base, static_cast<std::size_t>(size), file)) {
+    if (!result || faultAfterParse(doc, result, raw, utf8Fault).reason) {
         // In-place parsing has changed the buffer; read the file again to say where the fault is.
         parse(doc, file.readAll(), path);
     }
