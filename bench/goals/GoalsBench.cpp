@@ -222,10 +222,6 @@ int main(int argc, char **argv)
                  fail("the full LoRaWAN file did not load and pass");
              }
          }},
-        {"modbus window full / empty, until painted", 1.5, [&] { modbusWindows.open(false); },
-         [&] { modbusWindows.open(true); }, [&](bool full) { modbusWindows.close(full); }},
-        {"lorawan window full / empty, until painted", 1.5, [&] { lorawanWindows.open(false); },
-         [&] { lorawanWindows.open(true); }, [&](bool full) { lorawanWindows.close(full); }},
         {"modbus reload+check / parse (information)", 0, [&] { parseReference(folder.modbus); },
          [&] {
              loadedRequests.open();
@@ -238,6 +234,11 @@ int main(int argc, char **argv)
              (void)loaded.load(folder.lorawan);
              (void)loaded.check();
          }},
+        // Last: the windows leave the heap in a state that slows the parsing references above.
+        {"modbus window full / empty, until painted", 1.5, [&] { modbusWindows.open(false); },
+         [&] { modbusWindows.open(true); }, [&](bool full) { modbusWindows.close(full); }},
+        {"lorawan window full / empty, until painted", 1.5, [&] { lorawanWindows.open(false); },
+         [&] { lorawanWindows.open(true); }, [&](bool full) { lorawanWindows.close(full); }},
     };
 
     if (instructions) {
