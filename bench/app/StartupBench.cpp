@@ -18,6 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -101,11 +104,15 @@ void BM_TextWindowShown(benchmark::State &state)
     }
 }
 
-// `untilAllWindows`: also wait until the windows of the steps exist behind the main window.
+// `untilAllWindows`: also wait until the windows of the steps exist behind the main window, and count
+// the longest turn of the event loop meanwhile (the window answers nothing during a turn), as the mean
+// over the iterations of each one's longest.
 void runMainWindow(benchmark::State &state, bool untilAllWindows)
 {
     const ProgramFolder folder;
+    double longestTurns = 0;
     for (auto _ : state) {
+        double longestTurn = 0;
         QApplication app(g_argc, g_argv);
         ordalis::BoxMessages boxes;
         {
@@ -114,13 +121,20 @@ void runMainWindow(benchmark::State &state, bool untilAllWindows)
             ordalis::MainWindow window(session);
             showAndWait(window);
             while (untilAllWindows && !window.windowsCreated()) {
+                const auto start = std::chrono::steady_clock::now();
                 QCoreApplication::processEvents();
+                longestTurn = std::max(
+                    longestTurn, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             }
             state.PauseTiming();
+            longestTurns += longestTurn;
             window.hide();
             QCoreApplication::processEvents();
         }
         state.ResumeTiming();
+    }
+    if (untilAllWindows) {
+        state.counters["longest_turn_ms"] = longestTurns / static_cast<double>(state.iterations());
     }
 }
 

@@ -2,6 +2,8 @@
 //   compile        compiling a full configuration  / parsing its three files with pugixml
 //   modbus load    first load + check of a full Modbus requests file into a new model / parsing it
 //   lorawan load   first load + check of a full LoRaWAN rules file into a new model / parsing it
+//   modbus window  opening the Modbus requests window on the full file until painted / on no file
+//   lorawan window opening the LoRaWAN rules window on the full file until painted / on no file
 // and, for information, the same loads into a model that already holds the file (a reload).
 //
 // The reference reads each file exactly as the XML layer does (the same bounded reader, one buffer
@@ -13,12 +15,20 @@
 // runs give the ratio's minimum and median. With --instructions each path runs once between
 // callgrind requests instead (run it under `valgrind --tool=callgrind`, see instructions.sh).
 #include "ConfigGenerator.h"
+#include "base/Session.h"
+#include "base/Workspace.h"
 #include "common/InputFile.h"
+#include "common/Messages.h"
 #include "image/Compile.h"
 #include "rules/LoRaWANRules.h"
 #include "rules/ModbusRequests.h"
+#include "rules/RuleTable.h"
+#include "rules/ui/LoRaWANRulesWindow.h"
+#include "rules/ui/ModbusRequestsWindow.h"
+#include "rules/ui/RuleGrid.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <pugixml.hpp>
@@ -37,9 +47,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The full configuration in Full/, and in Empty/ the same ParGen.xml without rules files.
 struct Folder
 {
     QTemporaryDir dir;
+    QString full;
+    QString empty;
     QString parGen;
     QString lorawan;
     QString modbus;
@@ -49,15 +62,64 @@ struct Folder
     {
         test::ConfigGenerator generator(20261213);
         const test::GeneratedConfig config = generator.generateFull();
-        if (!dir.isValid() || !test::ConfigGenerator::write(config, dir.path())) {
+        full = dir.filePath(u"Full"_s);
+        empty = dir.filePath(u"Empty"_s);
+        if (!dir.isValid() || !test::ConfigGenerator::write(config, full) || !QDir().mkpath(empty)) {
             std::fputs("cannot write the benchmark configuration\n", stderr);
             std::exit(2);
         }
-        parGen = dir.filePath(u"ParGen.xml"_s);
-        lorawan = dir.filePath(u"LoRaWAN_SetAccess.xml"_s);
-        modbus = dir.filePath(u"ModbusM_SetAccess.xml"_s);
+        parGen = QDir(full).filePath(u"ParGen.xml"_s);
+        lorawan = QDir(full).filePath(u"LoRaWAN_SetAccess.xml"_s);
+        modbus = QDir(full).filePath(u"ModbusM_SetAccess.xml"_s);
+        if (!QFile::copy(parGen, QDir(empty).filePath(u"ParGen.xml"_s))) {
+            std::fputs("cannot write the benchmark configuration\n", stderr);
+            std::exit(2);
+        }
         uplinkCapacity = config.parGen->contains("<LoRa_FPort>Variable<") ? 223 : 256;
     }
+};
+
+// Answers every message silently, so that nothing but the windows' own work is measured.
+class SilentMessages final : public Messages
+{
+public:
+    bool show(MessageKind, const QString &) override { return true; }
+};
+
+// A rule window of each configuration, as each reopening of a window drops the rules it held before;
+// open() shows one until it is painted, close() closes it (not measured).
+template <typename Window> class WindowPair
+{
+public:
+    WindowPair(Session &session, const Folder &folder, int fullRules)
+        : m_session(session), m_folder(folder), m_fullRules(fullRules), m_empty(session), m_full(session)
+    {
+    }
+
+    void open(bool full)
+    {
+        m_session.setConfiguration(Set_Files(QString(), full ? m_folder.full : m_folder.empty));
+        Window &window = full ? m_full : m_empty;
+        window.showStep();
+        QCoreApplication::processEvents(); // the first painting of the window
+        if (!window.isVisible() || window.grid(0)->ruleTable()->ruleCount() != (full ? m_fullRules : 0)) {
+            std::fputs("a rule window did not open with the expected rules\n", stderr);
+            std::exit(2);
+        }
+    }
+
+    void close(bool full)
+    {
+        (full ? m_full : m_empty).done(QDialog::Rejected); // without the question about unsaved changes
+        QCoreApplication::processEvents();
+    }
+
+private:
+    Session &m_session;
+    const Folder &m_folder;
+    int m_fullRules;
+    Window m_empty;
+    Window m_full;
 };
 
 // Reading and parsing `path` the way the XML layer reads a file, without any of its checks.
@@ -88,6 +150,8 @@ struct Goal
     double limit; // the ratio must not exceed it
     std::function<void()> reference;
     std::function<void()> measured;
+    // Run after each side, not measured: (true) after the measured path, (false) after the reference.
+    std::function<void(bool)> after = [](bool) {};
 };
 
 double seconds(const std::function<void()> &work)
@@ -107,9 +171,16 @@ double median3(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
     const bool instructions = app.arguments().contains(u"--instructions"_s);
     const Folder folder;
+    SilentMessages silent;
+    Session session(silent);
+    WindowPair<ModbusRequestsWindow> modbusWindows(session, folder, 512);
+    WindowPair<LoRaWANRulesWindow> lorawanWindows(session, folder, folder.uplinkCapacity);
 
     LoRaWANRules loaded;
     loaded.open(LoRaWANRules::readContext(folder.parGen));
@@ -162,20 +233,31 @@ int main(int argc, char **argv)
              (void)loaded.load(folder.lorawan);
              (void)loaded.check();
          }},
+        // Last: the windows leave the heap in a state that slows the parsing references above.
+        {"modbus window full / empty, until painted", 1.5, [&] { modbusWindows.open(false); },
+         [&] { modbusWindows.open(true); }, [&](bool full) { modbusWindows.close(full); }},
+        {"lorawan window full / empty, until painted", 1.5, [&] { lorawanWindows.open(false); },
+         [&] { lorawanWindows.open(true); }, [&](bool full) { lorawanWindows.close(full); }},
     };
 
     if (instructions) {
         // One warm-up each, then each side once between callgrind's counter resets and dumps.
         for (const Goal &goal : goals) {
             goal.reference();
+            goal.after(false);
             goal.measured();
+            goal.after(true);
             // The dumps are numbered in order; the names printed here go with them two by two.
             std::printf("%s\n", goal.name);
+            std::fflush(stdout);
             CALLGRIND_ZERO_STATS;
             goal.reference();
             CALLGRIND_DUMP_STATS;
+            goal.after(false);
+            CALLGRIND_ZERO_STATS;
             goal.measured();
             CALLGRIND_DUMP_STATS;
+            goal.after(true);
         }
         return 0;
     }
@@ -194,7 +276,9 @@ int main(int argc, char **argv)
             double measured = 1e9;
             for (int i = 0; i < rounds; ++i) {
                 reference = std::min(reference, seconds(goal.reference));
+                goal.after(false);
                 measured = std::min(measured, seconds(goal.measured));
+                goal.after(true);
             }
             ratios.push_back(measured / reference);
             bestReference = std::min(bestReference, reference);

@@ -245,22 +245,44 @@ void MainWindow::Lay_Out()
 
 void MainWindow::Create_Windows()
 {
-    if (windowsCreated()) {
-        return;
+    while (Create_Next_Window()) {
     }
-    m_newConfiguration = new NewConfigurationDialog(m_session, this);
-    m_openConfiguration = new OpenConfigurationDialog(m_session, this);
-    m_options = new OptionsDialog(m_session, this);
-    m_about = new AboutDialog(m_session.messages(), this);
-    m_commSettings = new CommSettingsWindow(m_session, this);
-    m_update = new UpdateWindow(m_session, this);
-    m_loRaWANRules = new LoRaWANRulesWindow(m_session, this);
-    m_modbusRequests = new ModbusRequestsWindow(m_session, this);
-    linkDataMap(*m_loRaWANRules, m_session);
-    linkDataMap(*m_modbusRequests, m_session);
-    connect(m_newConfiguration, &QDialog::finished, this, &MainWindow::New_ProjectClosed);
-    connect(m_openConfiguration, &QDialog::finished, this, &MainWindow::Open_ProjectClosed);
-    connect(m_options, &QDialog::finished, this, &MainWindow::Soft_OptionsClosed);
+}
+
+bool MainWindow::Create_Next_Window()
+{
+    if (!m_newConfiguration) {
+        m_newConfiguration = new NewConfigurationDialog(m_session, this);
+        connect(m_newConfiguration, &QDialog::finished, this, &MainWindow::New_ProjectClosed);
+    } else if (!m_openConfiguration) {
+        m_openConfiguration = new OpenConfigurationDialog(m_session, this);
+        connect(m_openConfiguration, &QDialog::finished, this, &MainWindow::Open_ProjectClosed);
+    } else if (!m_options) {
+        m_options = new OptionsDialog(m_session, this);
+        connect(m_options, &QDialog::finished, this, &MainWindow::Soft_OptionsClosed);
+    } else if (!m_about) {
+        m_about = new AboutDialog(m_session.messages(), this);
+    } else if (!m_commSettings) {
+        m_commSettings = new CommSettingsWindow(m_session, this);
+    } else if (!m_update) {
+        m_update = new UpdateWindow(m_session, this);
+    } else if (!m_loRaWANRules) {
+        m_loRaWANRules = new LoRaWANRulesWindow(m_session, this);
+        linkDataMap(*m_loRaWANRules, m_session);
+    } else if (!m_modbusRequests) {
+        m_modbusRequests = new ModbusRequestsWindow(m_session, this);
+        linkDataMap(*m_modbusRequests, m_session);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::Create_Windows_In_Turns()
+{
+    if (Create_Next_Window() && !windowsCreated()) {
+        QTimer::singleShot(0, this, &MainWindow::Create_Windows_In_Turns);
+    }
 }
 
 NewConfigurationDialog *MainWindow::newConfigurationDialog()
@@ -515,10 +537,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    // Once the window is on screen, the other windows are created behind it.
+    // Once the window is on screen, the other windows are created behind it, one at a time.
     if (!windowsCreated() && !m_windowsPending) {
         m_windowsPending = true;
-        QTimer::singleShot(0, this, &MainWindow::Create_Windows);
+        QTimer::singleShot(0, this, &MainWindow::Create_Windows_In_Turns);
     }
 }
 

@@ -64,11 +64,11 @@ public:
     void LL_UpdateLinkClick(const QString &address);
     void L_VeltrixClick();
 
-    // Creates the windows of the steps, once, in their fixed order. The window does so by itself as
-    // soon as it is on screen, so that the user sees it without waiting for them, and earlier when
-    // one of them is needed before.
+    // Creates the windows of the steps not created yet, in their fixed order. The window does so by
+    // itself once it is on screen, one window per turn of the event loop so that it never stops
+    // answering for long, and all at once when one of them is needed before.
     void Create_Windows();
-    [[nodiscard]] bool windowsCreated() const { return m_newConfiguration != nullptr; }
+    [[nodiscard]] bool windowsCreated() const { return m_modbusRequests != nullptr; }
 
     // The windows of the steps (created when asked for before they exist).
     [[nodiscard]] NewConfigurationDialog *newConfigurationDialog();
@@ -122,6 +122,10 @@ private:
     void New_ProjectClosed(int result);
     void Open_ProjectClosed(int result);
     void Soft_OptionsClosed(int result);
+    // Creates the next window of the steps in their order; false when all exist.
+    bool Create_Next_Window();
+    // Creates the next window and leaves the following one to the next turn of the event loop.
+    void Create_Windows_In_Turns();
 
     Session &m_session;
     QString m_updateAddress;

@@ -6,8 +6,13 @@
 
 #include <QDir>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -61,7 +66,14 @@ std::ptrdiff_t firstInvalidUtf8(const unsigned char *data, std::size_t size)
 {
     std::size_t i = 0;
     while (i < size) {
-        // Plain ASCII, eight bytes at a time.
+        // Plain ASCII, sixteen or eight bytes at a time.
+#if defined(__SSE2__) || defined(_M_X64)
+        if (i + 16 <= size &&
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i))) == 0) {
+            i += 16;
+            continue;
+        }
+#endif
         if (i + 8 <= size) {
             std::uint64_t word;
             std::memcpy(&word, data + i, 8);
@@ -262,11 +274,42 @@ constexpr std::array<bool, 256> kNameEnds = [] {
     return table;
 }();
 
-// Names and values are a few bytes long: a plain loop beats a call to memchr or a search eight bytes at
-// a time, which spend more on starting and ending than on the bytes.
+// Names and values are a few to a few tens of bytes long: sixteen bytes tested at once where the
+// processor has the instructions for it, else a plain loop (memchr spends more on starting than on
+// such bytes). The scans of names and blanks need no bound: they run only in bytes whose last but
+// blanks is the ">" that stops them.
+#if defined(__SSE2__) || defined(_M_X64)
+constexpr bool kSixteenAtOnce = true;
+
+// The bits of the bytes of the 16 at `p` that `test` flags, the first byte lowest.
+template <typename Test> unsigned flagged16(const char *p, Test test)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(test(bytes)));
+}
+#else
+constexpr bool kSixteenAtOnce = false;
+#endif
+
 const char *nameEnd(const char *p, const char *end)
 {
-    while (p < end && !kNameEnds[static_cast<unsigned char>(*p)]) {
+#if defined(__SSE2__) || defined(_M_X64)
+    if constexpr (kSixteenAtOnce) {
+        for (; end - p >= 16; p += 16) {
+            const unsigned bits = flagged16(p, [](__m128i b) {
+                const __m128i blank = _mm_cmpeq_epi8(_mm_max_epu8(b, _mm_set1_epi8(0x20)), _mm_set1_epi8(0x20));
+                return _mm_or_si128(_mm_or_si128(blank, _mm_cmpeq_epi8(b, _mm_set1_epi8('='))),
+                                    _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('>')),
+                                                 _mm_cmpeq_epi8(b, _mm_set1_epi8('/'))));
+            });
+            if (bits != 0) {
+                return p + std::countr_zero(bits);
+            }
+        }
+    }
+#endif
+    (void)end;
+    while (!kNameEnds[static_cast<unsigned char>(*p)]) {
         ++p;
     }
     return p;
@@ -275,15 +318,28 @@ const char *nameEnd(const char *p, const char *end)
 // The closing `quote` of an attribute value, or the first "<" before it.
 const char *valueStop(const char *p, const char *end, char quote)
 {
+#if defined(__SSE2__) || defined(_M_X64)
+    if constexpr (kSixteenAtOnce) {
+        for (; end - p >= 16; p += 16) {
+            const unsigned bits = flagged16(p, [quote](__m128i b) {
+                return _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(quote)), _mm_cmpeq_epi8(b, _mm_set1_epi8('<')));
+            });
+            if (bits != 0) {
+                return p + std::countr_zero(bits);
+            }
+        }
+    }
+#endif
     while (p < end && *p != quote && *p != '<') {
         ++p;
     }
     return p;
 }
 
-const char *skipBlanks(const char *p, const char *end)
+const char *skipBlanks(const char *p)
 {
-    while (p < end && isXmlSpace(*p)) {
+    // Most calls find no blank at all.
+    while (static_cast<unsigned char>(*p) <= ' ' && isXmlSpace(*p)) {
         ++p;
     }
     return p;
@@ -302,6 +358,14 @@ Fault firstAttributeFault(const char *data, std::size_t size)
         const char *found = std::search(from, end, closing.begin(), closing.end());
         return found == end ? end : found + closing.size();
     };
+    // The bound the scans of names and blanks rely on.
+    const char *last = end;
+    while (last > data && isXmlSpace(last[-1])) {
+        --last;
+    }
+    if (last == data || last[-1] != '>') {
+        return {};
+    }
     AttributeNames names;
     const char *p = data;
     while (p < end) {
@@ -338,19 +402,19 @@ Fault firstAttributeFault(const char *data, std::size_t size)
         const char *q = nameEnd(p + 1, end);
         names.clear();
         for (;;) {
-            q = skipBlanks(q, end);
-            if (q >= end || *q == '>' || *q == '/' || *q == '=' || *q == '<') {
+            q = skipBlanks(q);
+            if (*q == '>' || *q == '/' || *q == '=' || *q == '<') {
                 break; // the end of the tag, or markup for the parser to refuse
             }
             const char *name = q;
             q = nameEnd(q, end);
             const std::size_t length = static_cast<std::size_t>(q - name);
-            q = skipBlanks(q, end);
-            if (q >= end || *q != '=') {
+            q = skipBlanks(q);
+            if (*q != '=') {
                 break;
             }
-            q = skipBlanks(q + 1, end);
-            if (q >= end || (*q != '"' && *q != '\'')) {
+            q = skipBlanks(q + 1);
+            if (*q != '"' && *q != '\'') {
                 break;
             }
             const char quote = *q;

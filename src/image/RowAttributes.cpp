@@ -70,7 +70,7 @@ std::optional<std::int64_t> RowAttributes::integer(std::size_t slot) const
     if (!value) {
         return std::nullopt;
     }
-    return parseInteger(std::string_view(value));
+    return parseInteger(value);
 }
 
 std::int64_t RowAttributes::integerOr(std::size_t slot, std::int64_t fallback) const

@@ -38,6 +38,13 @@ QStringList numberItems(int count)
     return items;
 }
 
+// The Position list, "0" to "1499": made once and shared by every table (it never changes).
+const QStringList &positionItems()
+{
+    static const QStringList items = numberItems(ModbusRequests::AreaSize);
+    return items;
+}
+
 QVector<RuleColumn> readColumns()
 {
     using enum EditorKind;
@@ -51,7 +58,7 @@ QVector<RuleColumn> readColumns()
         ruleColumn(3021, 3047, Text, 64, kLeft, kSlaveColour),
         ruleColumn(3022, 3048, Text, 64, kLeft, kPollColour),
         ruleColumn(3023, 3049, Text, 64, kLeft, kPollColour),
-        ruleColumn(3024, 3050, List, 61, kLeft, kAreaColour, numberItems(ModbusRequests::AreaSize)),
+        ruleColumn(3024, 3050, List, 61, kLeft, kAreaColour, positionItems()),
         ruleColumn(3025, 3051, List, 64, kLeft, kAreaColour, numberItems(8)),
         ruleColumn(3026, 3052, CheckBox, 40, kCentre, kSwapColour),
         ruleColumn(3090, 3092, CheckBox, 80, kCentre, kSwapColour),
@@ -74,7 +81,7 @@ QVector<RuleColumn> writeColumns()
         ruleColumn(3035, 3061, CheckBox, 68, kCentre, kPollColour),
         ruleColumn(3036, 3062, CheckBox, 56, kCentre, kPollColour),
         ruleColumn(3037, 3063, Text, 64, kLeft, kPollColour),
-        ruleColumn(3038, 3064, List, 64, kLeft, kAreaColour, numberItems(ModbusRequests::AreaSize)),
+        ruleColumn(3038, 3064, List, 64, kLeft, kAreaColour, positionItems()),
         ruleColumn(3039, 3065, List, 64, kLeft, kAreaColour, numberItems(8)),
         ruleColumn(3040, 3066, CheckBox, 40, kCentre, kSwapColour),
         ruleColumn(3091, 3093, CheckBox, 80, kCentre, kSwapColour),

@@ -45,7 +45,7 @@ struct Previous
 // Writes the file text `raw` (UTF-8) into `cell`, with as little work as the text allows: a cell
 // that already holds the text (as after reopening an unchanged file) is left as it is, a text that
 // repeats the same attribute of the row before is shared, an ASCII text goes into the cell's own
-// buffer when it has one large enough, and only the rest allocates.
+// buffer when it has one large enough, and only the rest allocates (ASCII without UTF-8 decoding).
 void setText(QString &cell, const char *raw, Previous &previous)
 {
     const QString *const source = previous.cell;
@@ -101,7 +101,8 @@ void setText(QString &cell, const char *raw, Previous &previous)
         }
         return;
     }
-    cell = QString::fromUtf8(raw, size);
+    // ASCII reads the same as Latin-1, which is widened without decoding.
+    cell = ascii ? QString::fromLatin1(raw, size) : QString::fromUtf8(raw, size);
 }
 
 // isBlank() of the text that the UTF-8 bytes `raw` give: the characters trimmed are all ASCII, and

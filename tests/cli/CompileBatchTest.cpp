@@ -1,6 +1,6 @@
 // ordalis-cli compile and check with many folders: one process, the folders in the order given, a
-// line per folder and a summary; a folder that fails changes nothing for the others (compile: on one
-// thread or several).
+// line per folder and a summary; a folder that fails changes nothing for the others, on one thread or
+// several.
 #include "ConfigGenerator.h"
 #include "ToolRunner.h"
 
@@ -134,20 +134,44 @@ TEST_F(CompileBatch, CheckReportsEachFolderAsAloneUnderItsName)
     }
     expected << u"4 folders: 2 passed, 2 failed"_s;
 
-    QStringList args{u"check"_s};
-    for (const int i : folders) {
-        args << m_dirs[i];
-    }
-    const ToolRun run = runTool(cli(), args);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out.split(u'\n', Qt::SkipEmptyParts), expected);
+    QString oneAtATime;
+    for (const QStringList &jobs : {QStringList(), QStringList{u"--jobs"_s, u"3"_s}}) {
+        SCOPED_TRACE(jobs.join(u' ').toStdString());
+        QStringList args = QStringList{u"check"_s} + jobs;
+        for (const int i : folders) {
+            args << m_dirs[i];
+        }
+        const ToolRun run = runTool(cli(), args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out.split(u'\n', Qt::SkipEmptyParts), expected);
 
-    const ToolRun json = runTool(cli(), {u"check"_s, u"--json"_s, m_dirs[0], m_dirs[2]});
-    EXPECT_EQ(json.exitCode, 1);
-    EXPECT_TRUE(json.out.contains(u"\"folder\": \"%1\""_s.arg(QDir::toNativeSeparators(m_dirs[2]))))
-        << json.out.toStdString();
-    EXPECT_FALSE(json.out.contains(u"\"folder\": \"%1\""_s.arg(QDir::toNativeSeparators(m_dirs[0]))))
-        << json.out.toStdString();
+        const ToolRun json = runTool(cli(), QStringList{u"check"_s, u"--json"_s} + jobs +
+                                                QStringList{m_dirs[0], m_dirs[2], m_dirs[3]});
+        EXPECT_EQ(json.exitCode, 1);
+        EXPECT_TRUE(json.out.contains(u"\"folder\": \"%1\""_s.arg(QDir::toNativeSeparators(m_dirs[2]))))
+            << json.out.toStdString();
+        EXPECT_FALSE(json.out.contains(u"\"folder\": \"%1\""_s.arg(QDir::toNativeSeparators(m_dirs[0]))))
+            << json.out.toStdString();
+        // The same objects in the same order, whatever the number of jobs.
+        if (jobs.isEmpty()) {
+            oneAtATime = json.out;
+        } else {
+            EXPECT_EQ(json.out, oneAtATime);
+        }
+    }
+}
+
+TEST_F(CompileBatch, CheckTakesTheJobCountsOfCompile)
+{
+    const ToolRun run = runTool(cli(), {u"check"_s, u"--jobs"_s, u"2"_s, m_dirs[0], m_dirs[1], m_dirs[4]});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.endsWith(u"3 folders: 3 passed, 0 failed\n"_s)) << run.out.toStdString();
+    for (const QString &jobs : {u"0"_s, u"-2"_s, u"many"_s, u"257"_s}) {
+        const ToolRun wrong = runTool(cli(), {u"check"_s, u"--jobs"_s, jobs, m_dirs[0], m_dirs[1]});
+        EXPECT_EQ(wrong.exitCode, 2) << jobs.toStdString();
+        EXPECT_TRUE(wrong.out.isEmpty()) << jobs.toStdString();
+        EXPECT_TRUE(wrong.err.contains(u"--jobs takes a number of folders from 1 to 256"_s)) << wrong.err.toStdString();
+    }
 }
 
 } // namespace

@@ -39,7 +39,7 @@ TEST(IntReading, SixtyFourBitLimits)
     EXPECT_EQ(integerOr(u"4294967297", 0), 4294967297LL);
 }
 
-// The UTF-8 reading (for attributes read straight from an XML document) accepts exactly the texts
+// The UTF-8 readings (for attributes read straight from an XML document) accept exactly the texts
 // the UTF-16 reading accepts, with the same values.
 TEST(IntReading, Utf8AndUtf16ReadingsAgree)
 {
@@ -95,5 +95,9 @@ TEST(IntReading, Utf8AndUtf16ReadingsAgree)
         EXPECT_EQ(parseInteger(row.utf8), row.value) << shown;
         const QString utf16 = QString::fromUtf8(row.utf8.data(), qsizetype(row.utf8.size()));
         EXPECT_EQ(parseInteger(QStringView(utf16)), row.value) << shown;
+        // A zero-terminated text reads the same, up to its first zero byte.
+        if (row.utf8.find('\0') == std::string_view::npos) {
+            EXPECT_EQ(parseInteger(shown.c_str()), row.value) << shown;
+        }
     }
 }

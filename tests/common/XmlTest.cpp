@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace ordalis;
 using namespace Qt::StringLiterals;
 
@@ -101,6 +103,20 @@ TEST(Xml, ElementTextIsAllItsTextKeptAsWritten)
     }
 }
 
+namespace {
+
+// Reads `content` as the XML layer reads it from the file `path` that holds it, or from memory.
+void readEither(pugi::xml_document &doc, bool fromFile, const QString &path, const QByteArray &content)
+{
+    if (fromFile) {
+        (void)xml::load(doc, path);
+    } else {
+        xml::parse(doc, content, path);
+    }
+}
+
+} // namespace
+
 TEST(Xml, FaultsTheParserLetsThroughAreRefused)
 {
     QByteArray manyAttributes;
@@ -136,6 +152,10 @@ TEST(Xml, FaultsTheParserLetsThroughAreRefused)
         {"\"<\" in an attribute value", "<a>\n<row Mnemonic=\"x<y\"/></a>",
          u"line 2, column 17): a \"<\" in the value of the attribute Mnemonic"},
         {"\"<\" in a value quoted with apostrophes", "<a m='\"<'/>", u"line 1, column 8): a \"<\""},
+        {"\"<\" after an escaped one in the same value", "<a m=\"&lt;&#60;<\"/>",
+         u"line 1, column 16): a \"<\" in the value of the attribute m"},
+        {"\"<\" in a later element than escaped ones", "<a x=\"&lt;\">\n<b y=\"&#x3C;\"/>\n<b z=\"1<2\"/></a>",
+         u"line 3, column 8): a \"<\" in the value of the attribute z"},
         {"attributes XML allows", "<a x=\"&lt;>/\" y='\"' p:z=\"1\" q:z=\"2\"" + manyAttributes + "><b x=\"1\"/></a>", u""},
         {"look-alikes outside tags",
          "<!DOCTYPE a [<!ENTITY e \"<b c='1' c='2'/>\"><!-- ] > -->]><?pi x=\"<\" x=\"\"?>"
@@ -149,17 +169,57 @@ TEST(Xml, FaultsTheParserLetsThroughAreRefused)
         for (const bool fromFile : {true, false}) {
             pugi::xml_document doc;
             try {
-                if (fromFile) {
-                    (void)xml::load(doc, path);
-                } else {
-                    xml::parse(doc, row.content, path);
-                }
+                readEither(doc, fromFile, path, row.content);
                 EXPECT_TRUE(expected.isEmpty()) << row.name << ": accepted";
                 EXPECT_TRUE(doc.child("a")) << row.name << ": the root element is missing";
             } catch (const Error &e) {
                 EXPECT_FALSE(expected.isEmpty()) << row.name << ": " << e.what();
                 EXPECT_TRUE(e.message().contains(expected)) << row.name << ": " << e.what();
                 EXPECT_TRUE(e.message().contains(u"f.xml"_s)) << row.name << ": " << e.what();
+            }
+        }
+    }
+}
+
+// Names and values of every length up to a few times the bytes the scan tests at once, the fault at
+// every place in them: the same message, at the same column, from a file and from memory.
+TEST(Xml, AttributeFaultsAreFoundAtEveryLengthAndPlace)
+{
+    QTemporaryDir dir;
+    for (int length = 1; length <= 40; ++length) {
+        const QByteArray name(length, 'n');
+        struct Case
+        {
+            QByteArray content;
+            int column;
+            QString reason;
+        };
+        std::vector<Case> cases;
+        cases.push_back({"<a " + name + "=\"1\" " + name + "=\"2\"/>", length + 9,
+                         u"a second attribute %1 in the same element"_s.arg(QString::fromLatin1(name))});
+        for (int at = 0; at < length; ++at) {
+            QByteArray value(length, 'v');
+            value[at] = '<';
+            cases.push_back({"<a " + name + "='" + value + "'/>", length + 6 + at,
+                             u"a \"<\" in the value of the attribute %1"_s.arg(QString::fromLatin1(name))});
+        }
+        // Accepted: the same lengths without a fault, escaped "<" included.
+        cases.push_back({"<a " + name + "=\"" + QByteArray(length, 'v') + "&lt;\" b=\"" + name + "\"/>", 0, {}});
+        // The file ending right after the row, or long after it.
+        for (const QByteArray &tail : {QByteArray(), "<!--" + QByteArray(40, ' ') + "-->"}) {
+            for (const Case &c : cases) {
+                const QByteArray content = c.content + tail;
+                const QString path = writeTemp(dir, content);
+                for (const bool fromFile : {true, false}) {
+                    pugi::xml_document doc;
+                    try {
+                        readEither(doc, fromFile, path, content);
+                        EXPECT_TRUE(c.reason.isEmpty()) << content.constData() << ": accepted";
+                    } catch (const Error &e) {
+                        EXPECT_TRUE(e.message().contains(u"(line 1, column %1): "_s.arg(c.column) + c.reason))
+                            << content.constData() << ": " << e.what();
+                    }
+                }
             }
         }
     }

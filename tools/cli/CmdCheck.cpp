@@ -1,3 +1,4 @@
+#include "Batch.h"
 #include "CommandLine.h"
 #include "Commands.h"
 
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace ordalis;
@@ -34,15 +36,9 @@ namespace {
 class ProblemReport
 {
 public:
-    explicit ProblemReport(bool json) : m_json(json) {}
-
-    // In a check of several folders, the folder the next problems belong to: it leads each line and
-    // is given in each JSON object. Starts the folder's count of problem files afresh.
-    void startFolder(const QString &folder)
-    {
-        m_folder = folder;
-        m_files.clear();
-    }
+    // `folder`: in a check of several folders, the folder the problems belong to; it leads each line
+    // and is given in each JSON object, and the lines are kept for text() instead of printed.
+    explicit ProblemReport(bool json, QString folder = {}) : m_json(json), m_folder(std::move(folder)) {}
 
     // `row` is the grid row counted from 1 (0: the problem is not in a row); `field` the column or
     // setting it concerns, when known.
@@ -58,7 +54,7 @@ public:
             }
             m_entries.append(entry);
         } else if (!m_folder.isEmpty()) {
-            printOut(u"%1: %2: %3\n"_s.arg(m_folder, fileName, message));
+            m_text += u"%1: %2: %3\n"_s.arg(m_folder, fileName, message);
         } else {
             printOut(u"%1: %2\n"_s.arg(fileName, message));
         }
@@ -68,6 +64,17 @@ public:
     [[nodiscard]] bool has(const QString &fileName) const { return m_files.contains(fileName); }
     [[nodiscard]] bool empty() const { return m_files.isEmpty(); }
     [[nodiscard]] bool json() const { return m_json; }
+    // A folder's lines, kept for printing in the order of the folders.
+    [[nodiscard]] const QString &text() const { return m_text; }
+    [[nodiscard]] const QJsonArray &entries() const { return m_entries; }
+
+    // Adds the JSON objects of a folder's report to this one.
+    void append(const QJsonArray &entries)
+    {
+        for (const QJsonValue &entry : entries) {
+            m_entries.append(entry);
+        }
+    }
 
     // Prints the JSON array, or the line that says all passed.
     void finish() const
@@ -82,6 +89,7 @@ public:
 private:
     bool m_json = false;
     QString m_folder;
+    QString m_text;
     QJsonArray m_entries;
     QSet<QString> m_files;
 };
@@ -117,6 +125,14 @@ QString fileOfCompileError(const QString &message, const QStringList &paths, con
     return {};
 }
 
+// What the check of one folder among several gave: whether it failed, its lines or its JSON objects.
+struct FolderCheck
+{
+    bool failed = false;
+    QString text;
+    QJsonArray entries;
+};
+
 // Runs every check on the configuration in `dir` and reports its problems.
 void checkFolder(const QString &dir, const Texts &texts, ProblemReport &report);
 
@@ -132,11 +148,16 @@ int cmdCheck(const QStringList &args)
                         "LoRaWAN rules and the Modbus requests windows, the payload check of the update,\n"
                         "and last the compilation of the images in memory (nothing is written). Prints one\n"
                         "line per failure; exit status 0 when all pass, 1 otherwise.\n"
-                        "With several folders, each is checked on its own in this process: its failures lead\n"
-                        "by its name, then a line for the folder, and last a summary."_s);
+                        "With several folders, each is checked on its own in this process (--jobs N: N at a\n"
+                        "time): its failures lead by its name, then a line for the folder, and last a summary."_s);
     line.addPositional(u"DIR"_s, u"The configuration folder; several may follow."_s, u"DIR..."_s);
     line.addFlag(u"json"_s, u"Print the failures as a JSON array of {file, row, field, message}."_s);
+    addJobsOption(line, u"Check"_s);
     if (const auto end = line.parse(1, std::numeric_limits<qsizetype>::max())) {
+        return *end;
+    }
+    int jobs = 1;
+    if (const auto end = readJobs(line, jobs)) {
         return *end;
     }
     const QStringList dirs = line.positional();
@@ -152,36 +173,44 @@ int cmdCheck(const QStringList &args)
         report.finish();
         return report.empty() ? Success : Failed;
     }
-    // Several folders, one after the other in this process: each folder's problems under its name,
-    // a line per folder, then a summary. A folder that fails changes nothing for the next.
-    qsizetype failed = 0;
-    for (const QString &given : dirs) {
-        const QString dir = QDir(given).absolutePath();
-        const QString name = QDir::toNativeSeparators(given);
-        report.startFolder(name);
+    // Several folders in this process, `jobs` at a time: each folder's problems under its name, a line
+    // per folder, then a summary, in the order given. A folder that fails changes nothing for the next.
+    const bool json = report.json();
+    const std::vector<FolderCheck> folders = runBatch<FolderCheck>(dirs.size(), jobs, [&](qsizetype i) {
+        const QString dir = QDir(dirs.at(i)).absolutePath();
+        const QString name = QDir::toNativeSeparators(dirs.at(i));
+        ProblemReport folder(json, name);
+        FolderCheck result;
         if (!QFileInfo(dir).isDir()) {
             const QString missing = u"The configuration folder %1 does not exist."_s.arg(QDir::toNativeSeparators(dir));
-            ++failed;
-            if (report.json()) {
-                report.add({}, missing);
+            if (json) {
+                folder.add({}, missing);
             } else {
-                printOut(u"%1: FAILED: %2\n"_s.arg(name, missing));
+                result.text = u"%1: FAILED: %2\n"_s.arg(name, missing);
             }
-            continue;
+            result.failed = true;
+        } else {
+            checkFolder(dir, texts, folder);
+            result.failed = !folder.empty();
+            result.text = folder.text() +
+                          (result.failed ? u"%1: FAILED\n"_s.arg(name) : u"%1: all checks passed\n"_s.arg(name));
         }
-        checkFolder(dir, texts, report);
-        failed += report.empty() ? 0 : 1;
-        if (!report.json()) {
-            printOut(report.empty() ? u"%1: all checks passed\n"_s.arg(name) : u"%1: FAILED\n"_s.arg(name));
-        }
+        result.entries = folder.entries();
+        return result;
+    });
+    qsizetype failed = 0;
+    QString out;
+    for (const FolderCheck &folder : folders) {
+        failed += folder.failed ? 1 : 0;
+        out += folder.text;
+        report.append(folder.entries);
     }
-    if (report.json()) {
-        report.startFolder({});
+    if (json) {
         report.finish();
     } else {
-        printOut(u"%1 folders: %2 passed, %3 failed\n"_s.arg(QString::number(dirs.size()),
-                                                             QString::number(dirs.size() - failed),
-                                                             QString::number(failed)));
+        printOut(out + u"%1 folders: %2 passed, %3 failed\n"_s.arg(QString::number(dirs.size()),
+                                                                  QString::number(dirs.size() - failed),
+                                                                  QString::number(failed)));
     }
     return failed == 0 ? Success : Failed;
 }

@@ -1,3 +1,4 @@
+#include "Batch.h"
 #include "CommandLine.h"
 #include "Commands.h"
 
@@ -8,10 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <atomic>
 #include <limits>
-#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -56,27 +54,6 @@ FolderResult compileFolder(const QString &dir, bool allowEmpty)
     }
 }
 
-// Compiles every folder of `dirs` on `jobs` threads; each folder's result stands alone.
-std::vector<FolderResult> compileFolders(const QStringList &dirs, int jobs, bool allowEmpty)
-{
-    std::vector<FolderResult> results(static_cast<std::size_t>(dirs.size()));
-    std::atomic<qsizetype> next = 0;
-    const auto work = [&] {
-        for (qsizetype i = next++; i < dirs.size(); i = next++) {
-            results[static_cast<std::size_t>(i)] = compileFolder(dirs.at(i), allowEmpty);
-        }
-    };
-    std::vector<std::thread> threads;
-    for (int t = 1; t < std::min<qsizetype>(jobs, dirs.size()); ++t) {
-        threads.emplace_back(work);
-    }
-    work();
-    for (std::thread &thread : threads) {
-        thread.join();
-    }
-    return results;
-}
-
 } // namespace
 
 // compile DIR...: each configuration's three files into DIR/bin/bank1.bin and DIR/bin/bank2.bin.
@@ -91,17 +68,13 @@ int cmdCompile(const QStringList &args)
                         "summary; a folder that fails stops no other, and the status is 1 when any failed."_s);
     line.addPositional(u"DIR"_s, u"The configuration folder; several may follow."_s, u"DIR..."_s);
     line.addFlag(u"allow-empty"_s, u"Compile the default images when DIR holds none of the three files."_s);
-    line.addValueOption(u"jobs"_s, u"N"_s, u"Compile N folders at a time (default 1)."_s);
+    addJobsOption(line, u"Compile"_s);
     if (const auto end = line.parse(1, std::numeric_limits<qsizetype>::max())) {
         return *end;
     }
     int jobs = 1;
-    if (line.isSet(u"jobs"_s)) {
-        bool ok = false;
-        jobs = line.value(u"jobs"_s).toInt(&ok);
-        if (!ok || jobs < 1 || jobs > 256) {
-            return line.usageError(u"--jobs takes a number of folders from 1 to 256"_s);
-        }
+    if (const auto end = readJobs(line, jobs)) {
+        return *end;
     }
     const QStringList dirs = line.positional();
     const bool allowEmpty = line.isSet(u"allow-empty"_s);
@@ -113,7 +86,8 @@ int cmdCompile(const QStringList &args)
         printOut(result.line + u'\n');
         return Success;
     }
-    const std::vector<FolderResult> results = compileFolders(dirs, jobs, allowEmpty);
+    const std::vector<FolderResult> results =
+        runBatch<FolderResult>(dirs.size(), jobs, [&](qsizetype i) { return compileFolder(dirs.at(i), allowEmpty); });
     qsizetype failed = 0;
     QString out;
     for (qsizetype i = 0; i < dirs.size(); ++i) {

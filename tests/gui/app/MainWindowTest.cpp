@@ -278,6 +278,59 @@ TEST_F(MainWindowTest, WithConfiguration_StepsOpenTheirWindows)
     w.updateWindow()->close();
 }
 
+// The windows of the steps are created behind the main window one per turn of the event loop; a
+// step clicked before its window exists gets it at once all the same.
+TEST_F(MainWindowTest, StepWindows_CreatedOnePerTurn_AndAtOnceWhenClickedBefore)
+{
+    makeConfiguration(u"Plant A"_s);
+    writeSettings(u"Plant A"_s);
+    const auto windowsMade = [](MainWindow &w) {
+        qsizetype made = 0;
+        for (const QWidget *child : w.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            made += child->isWindow() ? 1 : 0;
+        }
+        return made;
+    };
+    {
+        auto session = std::make_unique<ordalis::Session>();
+        ordalis::Start_Workspace(*session, m_dir.path());
+        MainWindow w(*session);
+        w.show();
+        qsizetype made = 0;
+        for (int turn = 0; turn < 200 && !w.windowsCreated(); ++turn) {
+            QCoreApplication::processEvents();
+            const qsizetype now = windowsMade(w);
+            EXPECT_LE(now - made, 1) << "turn " << turn;
+            made = now;
+        }
+        EXPECT_TRUE(w.windowsCreated());
+        EXPECT_EQ(made, 8);
+    }
+
+    using Window = QWidget *(*)(MainWindow &);
+    const struct
+    {
+        const char *button;
+        Window window;
+    } steps[] = {
+        {"Btn_Prm_Gen", [](MainWindow &w) -> QWidget * { return w.commSettingsWindow(); }},
+        {"Btn_LoRaWAN_Access", [](MainWindow &w) -> QWidget * { return w.loRaWANRulesWindow(); }},
+        {"Btn_Modbus_Set_Access", [](MainWindow &w) -> QWidget * { return w.modbusRequestsWindow(); }},
+        {"Btn_New", [](MainWindow &w) -> QWidget * { return w.newConfigurationDialog(); }},
+        {"Btn_Open", [](MainWindow &w) -> QWidget * { return w.openConfigurationDialog(); }},
+    };
+    for (const auto &step : steps) {
+        // Clicked as soon as the main window is on screen, before the event loop turns again.
+        MainWindow &w = start();
+        click(&w, QString::fromLatin1(step.button));
+        QWidget *window = step.window(w);
+        EXPECT_TRUE(window->isVisible()) << step.button;
+        EXPECT_EQ(window->parentWidget(), &w) << step.button;
+        EXPECT_TRUE(w.windowsCreated()) << step.button;
+        window->close();
+    }
+}
+
 TEST_F(MainWindowTest, NewConfiguration_CreatedAndShown)
 {
     MainWindow &w = start();
