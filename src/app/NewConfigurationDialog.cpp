@@ -43,6 +43,7 @@ NewConfigurationDialog::NewConfigurationDialog(Session &session, QWidget *parent
 
     connect(Btn_OK, &QPushButton::clicked, this, [this] { runGuarded([this] { Btn_OKClick(); }); });
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    addOkCancelKeys(Btn_OK, Btn_Cancel);
 
     Set_Lang();
 }

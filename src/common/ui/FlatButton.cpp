@@ -43,16 +43,21 @@ bool FlatButton::captionFits() const
 
 QString FlatButton::shownToolTip() const
 {
+    QString hint = toolTip();
+    if (!m_keys.isEmpty()) {
+        const QString keys = u'(' + m_keys.toString(QKeySequence::NativeText) + u')';
+        hint = hint.isEmpty() ? keys : hint + u' ' + keys;
+    }
     if (captionFits() || text().isEmpty()) {
-        return toolTip();
+        return hint;
     }
     const QString caption = QString(text()).remove(u'&');
-    return plainToolTip(toolTip().isEmpty() ? caption : caption + u'\n' + toolTip());
+    return plainToolTip(hint.isEmpty() ? caption : caption + u'\n' + hint);
 }
 
 bool FlatButton::event(QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip && !captionFits()) {
+    if (event->type() == QEvent::ToolTip && (!captionFits() || !m_keys.isEmpty())) {
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), shownToolTip(), this);
         return true;
     }

@@ -1,7 +1,9 @@
 #include "common/ui/FrameWindow.h"
 
 #include "common/Messages.h"
+#include "common/ui/FlatButton.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
@@ -106,6 +108,27 @@ QRect FrameWindow::clientArea() const
 {
     const int bottom = P_Buttons ? height() - ButtonPanelHeight : height();
     return QRect(0, TitleHeight, width(), bottom - TitleHeight);
+}
+
+void FrameWindow::addButtonKey(QPushButton *button, const QKeySequence &keys)
+{
+    auto *action = new QAction(this);
+    action->setShortcut(keys);
+    connect(action, &QAction::triggered, button, &QAbstractButton::click);
+    addAction(action);
+    if (auto *flat = qobject_cast<FlatButton *>(button)) {
+        flat->setKeyHint(keys);
+    }
+}
+
+void FrameWindow::addOkCancelKeys(QPushButton *ok, QPushButton *cancel)
+{
+    if (ok) {
+        addButtonKey(ok, QKeySequence(Qt::CTRL | Qt::Key_Return));
+    }
+    if (auto *flat = qobject_cast<FlatButton *>(cancel)) {
+        flat->setKeyHint(QKeySequence(Qt::Key_Escape));
+    }
 }
 
 void FrameWindow::placePanels()

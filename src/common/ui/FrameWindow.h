@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
+class QKeySequence;
 class QLabel;
+class QPushButton;
 
 namespace ordalis {
 
@@ -64,6 +66,13 @@ protected:
 
     // The part of the window between the title panel and the button panel.
     [[nodiscard]] QRect clientArea() const;
+
+    // Lets `keys` click `button` (a FlatButton) from anywhere in the window and names the keys in its
+    // hint.
+    void addButtonKey(QPushButton *button, const QKeySequence &keys);
+    // The window's usual keys: Ctrl+Return clicks `ok`; Escape, which closes every dialog, is named
+    // in the hint of `cancel` (either may be nullptr).
+    void addOkCancelKeys(QPushButton *ok, QPushButton *cancel);
 
 private:
     void placePanels();

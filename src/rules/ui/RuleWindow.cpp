@@ -116,18 +116,15 @@ RuleWindow::RuleWindow(Session &session, QWidget *parent, int clientWidth, int c
     addActions({undo, redo});
 
     // The buttons from the keyboard, wherever the focus is in the window; Escape is Cancel.
+    addOkCancelKeys(Btn_OK, Btn_Cancel);
     const std::pair<FlatButton *, QKeySequence> keys[] = {
-        {Btn_OK, QKeySequence(Qt::CTRL | Qt::Key_Return)},
         {Btn_DelRow, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
         {Btn_InsRow, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
         {Btn_CopyRow, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
         {Btn_PasteRow, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
     };
     for (const auto &[button, sequence] : keys) {
-        auto *action = new QAction(this);
-        action->setShortcut(sequence);
-        connect(action, &QAction::triggered, button, &QAbstractButton::click);
-        addAction(action);
+        addButtonKey(button, sequence);
     }
 
     L_SW_Code->setText(QString::fromUtf16(ModelCode));

@@ -153,6 +153,7 @@ UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
     connect(Btn_Cancel, &QPushButton::clicked, this, &UpdateWindow::Btn_CancelClick);
     connect(Btn_Update, &QPushButton::clicked, this, &UpdateWindow::Btn_UpdateClick);
     connect(Btn_Changes, &QPushButton::clicked, this, &UpdateWindow::Btn_ChangesClick);
+    addOkCancelKeys(Btn_Update, Btn_Cancel);
     connect(CB_Update_Options, &QComboBox::currentIndexChanged, this, &UpdateWindow::setUpdateCaption);
 
     setEchoServices(nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include "EchoFakes.h"
 #include "base/Texts.h"
 #include "common/Messages.h"
+#include "common/ui/FlatButton.h"
 #include "FindControl.h"
 #include "TestWorkspace.h"
 #include "ToolRunner.h"
@@ -886,4 +887,31 @@ TEST_F(BootWindow, BusyIndicatorRunsWhileTheDeviceIsTested)
     ASSERT_GT(waitsSeen, 0);
     EXPECT_EQ(waitsShown, waitsSeen);
     EXPECT_FALSE(child<QWidget>(u"PB_Echo_Test"_s)->isVisible());
+}
+
+TEST_F(BootWindow, CtrlReturnStartsTheUpdate_EscapeCloses_HintsNameTheKeys)
+{
+    echo.thereafter = std::nullopt; // no answer: the run ends with its warning
+    boot->showStep();
+    boot->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(boot.get()));
+    auto *update = qobject_cast<FlatButton *>(child<QPushButton>(u"Btn_Update"_s));
+    auto *cancel = qobject_cast<FlatButton *>(child<QPushButton>(u"Btn_Cancel"_s));
+    ASSERT_TRUE(update && cancel);
+    EXPECT_EQ(update->shownToolTip(), ws.texts().text(1035) + u" ("_s +
+                                          QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText) +
+                                          u')');
+    EXPECT_EQ(cancel->shownToolTip(),
+              ws.texts().text(1034) + u" ("_s + QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText) + u')');
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    const QDeadlineTimer bound(120000);
+    while (boot->busy() && !bound.hasExpired()) {
+        QTest::qWait(5);
+    }
+    EXPECT_FALSE(echo.targets.empty());
+    EXPECT_EQ(recorder.texts(), QStringList{ws.texts().text(1036)});
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(boot->isVisible());
 }
