@@ -76,6 +76,8 @@ void NewConfigurationDialog::Btn_OKClick()
     const int failure = Create_Configuration(m_session.folders.projects, E_New_Proj->text(), created);
     if (failure != 0) {
         messages().error(m_session.texts.text(failure));
+        E_New_Proj->setFocus(Qt::OtherFocusReason);
+        E_New_Proj->selectAll();
         return;
     }
     m_session.setConfiguration(created);

@@ -17,7 +17,7 @@ void setElidedText(QLabel *label, const QString &text, int width)
 QString plainToolTip(const QString &text)
 {
     // A tooltip is read as markup when it looks like markup; escaped, it shows the characters.
-    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 } // namespace ordalis

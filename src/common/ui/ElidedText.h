@@ -10,7 +10,8 @@ namespace ordalis {
 // a longer text ends in an ellipsis and the whole of it becomes the label's tooltip.
 void setElidedText(QLabel *label, const QString &text, int width);
 
-// A tooltip that shows `text` as it stands, markup characters included.
+// A tooltip that shows `text` as it stands, markup characters included (escaped where the text would
+// otherwise be read as markup).
 [[nodiscard]] QString plainToolTip(const QString &text);
 
 } // namespace ordalis

@@ -357,6 +357,9 @@ TEST_P(NewConfigurationRefused, OneMessageAndNothingChanges)
     EXPECT_EQ(m_messages.last(), texts().text(c.text));
     EXPECT_TRUE(w.newConfigurationDialog()->isVisible());
     EXPECT_EQ(name->text(), c.typed);
+    // The name is what to mend: the field has the focus, its text selected.
+    EXPECT_EQ(w.newConfigurationDialog()->focusWidget(), name);
+    EXPECT_EQ(name->selectedText(), c.typed);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(QDir(projects()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), projectsBefore);
     EXPECT_EQ(session().configuration().name, u"Existing"_s);
@@ -636,7 +639,7 @@ TEST_F(MainWindowTest, ConfigurationName_PlainTextInsideItsFrame)
         if (c.elided) {
             EXPECT_TRUE(name->text().endsWith(QChar(0x2026)));
             EXPECT_TRUE(c.name.startsWith(name->text().chopped(1)));
-            EXPECT_EQ(name->toolTip(), Qt::convertFromPlainText(c.name, Qt::WhiteSpaceNormal));
+            EXPECT_EQ(name->toolTip(), c.name);
         } else {
             EXPECT_EQ(name->text(), c.name);
             EXPECT_TRUE(name->toolTip().isEmpty());
