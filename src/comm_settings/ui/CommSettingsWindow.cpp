@@ -10,6 +10,7 @@
 #include "comm_settings/ui/CollapsiblePanel.h"
 #include "comm_settings/ui/DataRateBox.h"
 #include "common/Messages.h"
+#include "common/ui/ElidedText.h"
 #include "common/ui/FlatButton.h"
 
 #include <QApplication>
@@ -386,7 +387,7 @@ void CommSettingsWindow::Set_Lang()
     const Texts &texts = m_session.texts;
     const auto row = [&texts](QWidget *caption, int captionText, QWidget *input, int hintText) {
         if (auto *label = qobject_cast<QLabel *>(caption)) {
-            label->setText(texts.text(captionText));
+            setElidedText(label, texts.text(captionText)); // a long translation ends in an ellipsis
         } else if (auto *check = qobject_cast<QCheckBox *>(caption)) {
             check->setText(texts.text(captionText));
         }
@@ -396,7 +397,7 @@ void CommSettingsWindow::Set_Lang()
     };
     const auto bytes = [&texts](QLabel *label, int captionText, QLineEdit *const(&fields)[4], int firstHint) {
         if (label) {
-            label->setText(texts.text(captionText));
+            setElidedText(label, texts.text(captionText));
         }
         for (int i = 0; i < 4; ++i) {
             fields[i]->setToolTip(texts.text(firstHint + i));

@@ -1,6 +1,7 @@
 #include "common/ui/FrameWindow.h"
 
 #include "common/Messages.h"
+#include "common/ui/ElidedText.h"
 #include "common/ui/FlatButton.h"
 
 #include <QAction>
@@ -159,8 +160,18 @@ void FrameWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         Set_Lang();
+        fitDescription();
     }
     QDialog::changeEvent(event);
+}
+
+void FrameWindow::fitDescription()
+{
+    if (L_SW_Desc->text() == m_fittedDescription) {
+        return; // no new text since the last fitting
+    }
+    setElidedText(L_SW_Desc, L_SW_Desc->text(), P_Title->width() - 2 * L_SW_Desc->x());
+    m_fittedDescription = L_SW_Desc->text();
 }
 
 void FrameWindow::showEvent(QShowEvent *event)
@@ -168,6 +179,7 @@ void FrameWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     L_SW_Code->adjustSize();
     L_SW_Desc->adjustSize();
+    fitDescription();
     centreOnScreen(this);
 }
 

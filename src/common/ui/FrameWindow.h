@@ -76,6 +76,10 @@ protected:
 
 private:
     void placePanels();
+    // Keeps the description inside the title panel: a longer one ends in an ellipsis, whole in its tooltip.
+    void fitDescription();
+
+    QString m_fittedDescription; // the description as fitDescription() left it
 };
 
 } // namespace ordalis
