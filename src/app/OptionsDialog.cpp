@@ -11,8 +11,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTabWidget>

@@ -1,8 +1,8 @@
 // ordalis-cli check and a hand-edited ParGen.xml whose LoRaWAN keys hold characters that are not
 // hexadecimal digits: each such key is warned about under the file, and a warning fails nothing.
+#include "TestWorkspace.h"
 #include "base/Texts.h"
 #include "comm_settings/CommParams.h"
-#include "TestWorkspace.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -57,22 +57,29 @@ struct KeyCase
 TEST(CliCheck, NonHexKeys_WarnedUnderParGen_FailNothing)
 {
     const KeyCase cases[] = {
-        {"all hex, either case", [](auto &v) { v.LoRa_Application_Key = u"00112233445566778899aabbccddeeFF"_s; }, {}, 0},
+        {"all hex, either case",
+         [](auto &v) { v.LoRa_Application_Key = u"00112233445566778899aabbccddeeFF"_s; },
+         {},
+         0},
         {"empty keys", [](auto &v) { v.LoRa_JoinEUI.clear(); }, {}, 0},
-        {"G in the application key", [](auto &v) { v.LoRa_Application_Key = u"0011223344556677889900112233445G"_s; },
-         {u"Application Key"_s}, 0},
+        {"G in the application key",
+         [](auto &v) { v.LoRa_Application_Key = u"0011223344556677889900112233445G"_s; },
+         {u"Application Key"_s},
+         0},
         {"blank and letters in two keys",
          [](auto &v) {
              v.LoRa_Device_Address = u"12 34"_s;
              v.LoRa_Network_Session_Key = u"xyz"_s;
          },
-         {u"Device Address"_s, u"Network Session Key"_s}, 0},
+         {u"Device Address"_s, u"Network Session Key"_s},
+         0},
         {"warning beside a failure",
          [](auto &v) {
              v.LoRa_JoinEUI = u"-1"_s;
              v.LoRa_LNCHECK = u"61"_s;
          },
-         {u"JoinEUI"_s}, 1},
+         {u"JoinEUI"_s},
+         1},
     };
     for (const KeyCase &c : cases) {
         SCOPED_TRACE(c.name);

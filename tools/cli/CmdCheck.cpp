@@ -68,8 +68,11 @@ public:
     void warn(const QString &fileName, const QString &message, const QString &field)
     {
         if (m_json) {
-            QJsonObject entry{{u"file"_s, fileName}, {u"row"_s, QJsonValue()}, {u"field"_s, field},
-                              {u"message"_s, message}, {u"warning"_s, true}};
+            QJsonObject entry{{u"file"_s, fileName},
+                              {u"row"_s, QJsonValue()},
+                              {u"field"_s, field},
+                              {u"message"_s, message},
+                              {u"warning"_s, true}};
             if (!m_folder.isEmpty()) {
                 entry.insert(u"folder"_s, m_folder);
             }

@@ -85,8 +85,8 @@ void FlatButton::paintEvent(QPaintEvent *)
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         painter.setFont(font());
         const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, content.width(), Qt::TextShowMnemonic);
-        painter.drawText(content, Qt::AlignVCenter | (m_alignLeft ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::TextShowMnemonic,
-                         shown);
+        painter.drawText(
+            content, Qt::AlignVCenter | (m_alignLeft ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::TextShowMnemonic, shown);
     }
 }
 

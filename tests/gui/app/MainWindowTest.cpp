@@ -663,7 +663,8 @@ TEST_F(MainWindowTest, LongCaption_ElidedWithTheWholeOfItInTheTooltip)
     session().texts.set(1, u"Schritt Nummer eins"_s);
     ordalis::announceLanguageChange();
     EXPECT_FALSE(button->captionFits());
-    EXPECT_EQ(button->shownToolTip(), Qt::convertFromPlainText(caption + u'\n' + texts().text(22), Qt::WhiteSpaceNormal));
+    EXPECT_EQ(button->shownToolTip(),
+              Qt::convertFromPlainText(caption + u'\n' + texts().text(22), Qt::WhiteSpaceNormal));
     QLabel *step = findControl<QLabel>(&w, u"L_Step_1"_s);
     EXPECT_TRUE(step->text().endsWith(QChar(0x2026)));
     EXPECT_LE(step->geometry().right(), w.Btn_New->x());

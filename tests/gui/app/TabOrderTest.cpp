@@ -1,5 +1,7 @@
 // Every window from the keyboard: Tab walks its controls in reading order, each once; Ctrl+Return is
 // OK and Escape is Cancel, and the buttons' hints name those keys.
+#include "FindControl.h"
+#include "TestWorkspace.h"
 #include "app/AboutDialog.h"
 #include "app/MainWindow.h"
 #include "app/NewConfigurationDialog.h"
@@ -8,8 +10,6 @@
 #include "comm_settings/ui/CommSettingsWindow.h"
 #include "common/Messages.h"
 #include "common/ui/FlatButton.h"
-#include "FindControl.h"
-#include "TestWorkspace.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -62,7 +62,7 @@ QString nameOf(const QWidget *control)
 {
     // The panel headers of the settings window share one name; their panel tells them apart.
     return control->objectName() == u"Header"_s ? control->parentWidget()->objectName() + u"/Header"_s
-                                                 : control->objectName();
+                                                : control->objectName();
 }
 
 // The controls Tab can reach: shown, enabled, taking the focus by Tab.
@@ -70,7 +70,8 @@ QList<QWidget *> reachable(QWidget *window)
 {
     QList<QWidget *> controls;
     for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && w->focusProxy() == nullptr) {
+        if (w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            w->focusProxy() == nullptr) {
             controls << w;
         }
     }
@@ -138,8 +139,8 @@ TEST(Keyboard, TabWalksEveryControlOnceInReadingOrder)
             if (now == first) {
                 break;
             }
-            ASSERT_FALSE(visited.contains(now)) << "twice: " << nameOf(now).toStdString() << " after "
-                                                << names.join(u' ').toStdString();
+            ASSERT_FALSE(visited.contains(now))
+                << "twice: " << nameOf(now).toStdString() << " after " << names.join(u' ').toStdString();
             visited << now;
             names << nameOf(now);
         }
@@ -158,7 +159,8 @@ TEST(Keyboard, TabWalksEveryControlOnceInReadingOrder)
                 backwards << names[i] + u" then "_s + names[next];
             }
         }
-        EXPECT_EQ(backwards.size(), 1) << backwards.join(u", "_s).toStdString() << "\n" << names.join(u' ').toStdString();
+        EXPECT_EQ(backwards.size(), 1) << backwards.join(u", "_s).toStdString() << "\n"
+                                       << names.join(u' ').toStdString();
     }
 }
 

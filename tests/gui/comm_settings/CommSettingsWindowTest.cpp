@@ -667,7 +667,8 @@ TEST_F(ParGenWindow, LongTranslations_EndInAnEllipsis_WholeInTheTooltip)
     QLabel *description = label(u"L_SW_Desc"_s);
     const int bandWidth = band->width();
     const QString longCaption = u"Banda di radiofrequenza del dispositivo LoRaWAN"_s;
-    const QString longDescription = u"Impostare i parametri di comunicazione del convertitore: Ethernet, LoRaWAN, Modbus"_s;
+    const QString longDescription =
+        u"Impostare i parametri di comunicazione del convertitore: Ethernet, LoRaWAN, Modbus"_s;
     workspace.session().texts.set(407, longCaption);
     workspace.session().texts.set(401, longDescription);
     announceLanguageChange();

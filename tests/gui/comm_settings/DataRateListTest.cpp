@@ -1,11 +1,11 @@
 #include "comm_settings/ui/CommSettingsWindow.h"
 
+#include "FindControl.h"
+#include "TestWorkspace.h"
 #include "comm_settings/DataRates.h"
 #include "comm_settings/ui/DataRateBox.h"
 #include "comm_settings/ui/DataRateDelegate.h"
 #include "common/Messages.h"
-#include "FindControl.h"
-#include "TestWorkspace.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

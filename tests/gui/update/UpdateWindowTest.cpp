@@ -222,8 +222,8 @@ TEST_F(BootWindow, TextsAreAppliedAtEveryShowing)
         EXPECT_EQ(options->itemText(2), ws.texts().text(1017));
         boot->hide();
         // Another language between two showings.
-        for (int n : {1002, 1003, 1006, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1032, 1033,
-                      1034, 1035, 1050, 1051, 1052}) {
+        for (int n : {1002, 1003, 1006, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021,
+                      1022, 1023, 1024, 1032, 1033, 1034, 1035, 1050, 1051, 1052}) {
             ws.session().texts.set(n, u"Testo %1"_s.arg(n));
         }
     }
