@@ -4,6 +4,7 @@
 #include "base/Session.h"
 #include "common/IntReading.h"
 #include "common/Messages.h"
+#include "common/ui/ElidedText.h"
 #include "common/ui/FlatButton.h"
 #include "image/ImageDiff.h"
 #include "update/DeviceUpdate.h"
@@ -462,7 +463,7 @@ void UpdateWindow::reportUpdaterResult(const LaunchOutcome &outcome, const QStri
         return;
     case LaunchResult::Finished:
         if (outcome.exitCode == 0) {
-            L_Update_Status->setText(texts.text(1046));
+            setElidedText(L_Update_Status, texts.text(1046)); // a long translation ends in an ellipsis
         } else {
             messages().error(withLog(withNumber(1041, outcome.exitCode)));
         }

@@ -690,6 +690,15 @@ TEST_F(BootWindow, StatusLineIsClearedAtTheNextShowing)
     boot->hide();
     boot->showStep();
     EXPECT_TRUE(status->text().isEmpty());
+
+    // A translation longer than the line ends in an ellipsis, whole in the tooltip.
+    const QString longDone = u"Aggiornamento completato: il dispositivo riparte con la nuova configurazione"_s;
+    ws.session().texts.set(1046, longDone);
+    const int width = status->width();
+    clickUpdate();
+    EXPECT_TRUE(status->text().endsWith(QChar(0x2026))) << status->text().toStdString();
+    EXPECT_EQ(status->toolTip(), longDone);
+    EXPECT_EQ(status->width(), width);
 }
 
 // The real echo client, towards this host's loopback address only.
