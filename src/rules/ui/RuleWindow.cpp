@@ -126,6 +126,21 @@ RuleWindow::RuleWindow(Session &session, QWidget *parent, int clientWidth, int c
     for (const auto &[button, sequence] : keys) {
         addButtonKey(button, sequence);
     }
+    // The other page from the keyboard, the grid keeping the focus: the grid itself keeps Tab for its cells.
+    const std::pair<int, QList<QKeySequence>> pageKeys[] = {
+        {1, {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}},
+        {-1, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)}},
+    };
+    for (const auto &[step, sequences] : pageKeys) {
+        auto *turn = new QAction(this);
+        turn->setShortcuts(sequences);
+        connect(turn, &QAction::triggered, this, [this, step] {
+            commitEdits();
+            m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + 2) % 2);
+            activeGrid()->setFocus(Qt::TabFocusReason);
+        });
+        addAction(turn);
+    }
 
     L_SW_Code->setText(QString::fromUtf16(ModelCode));
     m_tabs->setGeometry(0, TitleHeight, clientWidth, clientHeight - TitleHeight - ButtonPanelHeight);

@@ -112,4 +112,29 @@ TEST_F(RuleWindowKeys, ButtonHintsNameTheirKeys)
     }
 }
 
+TEST_F(RuleWindowKeys, CtrlTabAndCtrlPageKeysTurnThePage_TheGridKeepsTheFocus)
+{
+    open();
+    auto *tabs = child<QTabWidget>(u"PC_LoRa"_s);
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } steps[] = {
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"Ctrl+Tab again", Qt::Key_Tab, Qt::ControlModifier, 0},
+        {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {"Ctrl+PageUp", Qt::Key_PageUp, Qt::ControlModifier, 0},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+    };
+    for (const auto &step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        EXPECT_EQ(tabs->currentIndex(), step.page) << step.name;
+        EXPECT_EQ(QApplication::focusWidget(), grid(step.page == 0 ? u"ACG_LoRa_Uplink"_s : u"ACG_LoRa_Downlink"_s))
+            << step.name;
+    }
+}
+
 } // namespace
