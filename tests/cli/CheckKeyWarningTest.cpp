@@ -1,6 +1,7 @@
 // ordalis-cli check and a hand-edited ParGen.xml whose LoRaWAN keys hold characters that are not
 // hexadecimal digits: each such key is warned about under the file, and a warning fails nothing.
 #include "TestWorkspace.h"
+#include "ToolRunner.h"
 #include "base/Texts.h"
 #include "comm_settings/CommParams.h"
 
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -19,23 +19,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct CliRun
+test::ToolRun runCli(const QStringList &args)
 {
-    int exitCode = -1;
-    QString out;
-};
-
-CliRun runCli(const QStringList &args)
-{
-    QProcess process;
-    process.start(QDir(qEnvironmentVariable("ORDALIS_DIST_DIR")).filePath(u"ordalis-cli"_s), args);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput())};
+    return test::runTool(QDir(test::distDir()).filePath(u"ordalis-cli"_s), args);
 }
 
 QString warning(const QString &caption)
@@ -89,7 +75,7 @@ TEST(CliCheck, NonHexKeys_WarnedUnderParGen_FailNothing)
         c.edit(values);
         saveParGen(values, QDir(dir).filePath(u"ParGen.xml"_s));
 
-        const CliRun run = runCli({u"check"_s, dir});
+        const test::ToolRun run = runCli({u"check"_s, dir});
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
         QStringList expected;
         for (const QString &caption : c.warnings) {
@@ -116,7 +102,7 @@ TEST(CliCheck, NonHexKey_InJsonAsAWarningWithItsField)
     values.LoRa_Application_Session_Key = u"ZZ"_s;
     saveParGen(values, QDir(dir).filePath(u"ParGen.xml"_s));
 
-    const CliRun run = runCli({u"check"_s, u"--json"_s, dir});
+    const test::ToolRun run = runCli({u"check"_s, u"--json"_s, dir});
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     const QJsonArray entries = QJsonDocument::fromJson(run.out.toUtf8()).array();
     ASSERT_EQ(entries.size(), 1) << run.out.toStdString();
