@@ -237,6 +237,10 @@ void MainWindow::Lay_Out()
     line.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     Bevel_Line->setPalette(line);
 
+    // Tab follows the steps: the data map beside step 4 comes before step 5.
+    setTabOrder(Btn_Modbus_Set_Access, Btn_DataMap);
+    setTabOrder(Btn_DataMap, Btn_CreateBin);
+
     for (QPushButton *button : {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_LoRaWAN_Access,
                                 Btn_Modbus_Set_Access, Btn_CreateBin, Btn_DataMap}) {
         connect(button, &QPushButton::clicked, this, [this, button] { runGuarded(m_session.messages(), [&] { Btn_Click(button); }); });

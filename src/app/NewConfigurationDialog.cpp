@@ -43,6 +43,7 @@ NewConfigurationDialog::NewConfigurationDialog(Session &session, QWidget *parent
 
     connect(Btn_OK, &QPushButton::clicked, this, [this] { runGuarded([this] { Btn_OKClick(); }); });
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    addOkCancelKeys(Btn_OK, Btn_Cancel);
 
     Set_Lang();
 }
@@ -75,6 +76,8 @@ void NewConfigurationDialog::Btn_OKClick()
     const int failure = Create_Configuration(m_session.folders.projects, E_New_Proj->text(), created);
     if (failure != 0) {
         messages().error(m_session.texts.text(failure));
+        E_New_Proj->setFocus(Qt::OtherFocusReason);
+        E_New_Proj->selectAll();
         return;
     }
     m_session.setConfiguration(created);

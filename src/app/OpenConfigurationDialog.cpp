@@ -55,6 +55,7 @@ OpenConfigurationDialog::OpenConfigurationDialog(Session &session, QWidget *pare
     });
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    addOkCancelKeys(Btn_OK, Btn_Cancel);
 
     Set_Lang();
 }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -107,6 +108,8 @@ OptionsDialog::OptionsDialog(Session &session, QWidget *parent)
             clickable->setCursor(Qt::PointingHandCursor);
             clickable->installEventFilter(this);
         }
+        // The names take the focus in turn: Space or Return chooses the language, as a click does.
+        L_L[k]->setFocusPolicy(Qt::StrongFocus);
     }
     L_Page_Lang = makeLabel(TS_Language, u"L_Page_Lang"_s, {220, 212});
     Btn_Prev = makeButton(TS_Language, u"Btn_Prev"_s, {12, 204, 110, 28});
@@ -135,6 +138,7 @@ OptionsDialog::OptionsDialog(Session &session, QWidget *parent)
     connect(LL_Check_Update, &QLabel::linkActivated, this, &OptionsDialog::LL_Check_UpdateLinkClick);
     connect(Btn_OK, &QPushButton::clicked, this, [this] { runGuarded([this] { Btn_OKClick(); }); });
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    addOkCancelKeys(Btn_OK, Btn_Cancel);
 
     Set_Lang();
 }
@@ -324,6 +328,27 @@ void OptionsDialog::Btn_OKClick()
 
 bool OptionsDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        // The focused name is underlined: a label draws no focus frame of its own.
+        for (QLabel *name : L_L) {
+            if (watched == name) {
+                QFont font = name->font();
+                font.setUnderline(event->type() == QEvent::FocusIn);
+                name->setFont(font);
+            }
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (int k = 0; k < SlotCount; ++k) {
+                if (watched == L_L[k]) {
+                    runGuarded([&] { LangClick(k + 1); });
+                    return true;
+                }
+            }
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         for (int k = 0; k < SlotCount; ++k) {
             if (watched == I_L[k] || watched == L_L[k]) {

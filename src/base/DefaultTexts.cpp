@@ -172,6 +172,7 @@ static constexpr DefaultText kTexts[] = {
     {  672, u"Error Modbus Master!! TimeOut must be between 0 and 100000ms" },
     {  673, u"Error Modbus Master!! Cyclic Delay must be between 0 and 10000ms" },
     {  674, u"The settings have been changed. Discard the changes?" },
+    {  675, u"Warning LoRa!! %1 holds characters that are not hexadecimal digits: each byte holding one is written as 00" },
 
     // Update window
     { 1002, u"Update Device by Ethernet (UDP)" },

@@ -4,6 +4,8 @@
 #include "common/IntReading.h"
 #include "base/Texts.h"
 
+#include <algorithm>
+
 namespace ordalis {
 
 using namespace Qt::StringLiterals;
@@ -132,6 +134,38 @@ std::optional<CommFailure> Controllo_Dati(const Communication_Parameters &values
 QString commFailureMessage(const CommFailure &failure, const Texts &texts)
 {
     return texts.text(failure.textNumber, failure.appended);
+}
+
+std::vector<NonHexKey> nonHexKeys(const Communication_Parameters &values)
+{
+    const struct
+    {
+        const QString Communication_Parameters::*value;
+        int captionText;
+        const char16_t *control;
+    } keys[] = {
+        {&Communication_Parameters::LoRa_JoinEUI, 415, u"E_LoRa_JoinEUI"},
+        {&Communication_Parameters::LoRa_Device_Address, 413, u"E_LoRa_Device_Address"},
+        {&Communication_Parameters::LoRa_Network_Session_Key, 417, u"E_LoRa_Network_Session_Key"},
+        {&Communication_Parameters::LoRa_Application_Session_Key, 419, u"E_LoRa_Application_Session_Key"},
+        {&Communication_Parameters::LoRa_Application_Key, 421, u"E_LoRa_Application_Key"},
+    };
+    const auto isHexDigit = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+    };
+    std::vector<NonHexKey> found;
+    for (const auto &key : keys) {
+        const QString &text = values.*key.value;
+        if (!std::all_of(text.begin(), text.end(), isHexDigit)) {
+            found.push_back({key.captionText, QString::fromUtf16(key.control)});
+        }
+    }
+    return found;
+}
+
+QString nonHexKeyWarning(const NonHexKey &key, const Texts &texts)
+{
+    return QString(texts.text(NonHexKeyText)).replace(u"%1"_s, texts.text(key.captionText));
 }
 
 } // namespace ordalis

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace ordalis {
 
@@ -29,5 +30,23 @@ struct CommFailure
 // The message the user reads for `failure`, from `texts`: the value takes the place of
 // a "%d" in the text; a text without one (a translation that left it out) is shown as it is.
 [[nodiscard]] QString commFailureMessage(const CommFailure &failure, const Texts &texts);
+
+// A LoRaWAN key or address holding a character that is not a hexadecimal digit, as a hand-edited file
+// may: the caption text of its field and the object name of its control.
+struct NonHexKey
+{
+    int captionText = 0;
+    QString field;
+
+    bool operator==(const NonHexKey &) const = default;
+};
+
+// The keys and addresses of `values` that hold such a character, in the window's order. The window
+// shows them as they are; the compilation writes each byte holding one as 00.
+[[nodiscard]] std::vector<NonHexKey> nonHexKeys(const Communication_Parameters &values);
+
+// The warning about `key`, from `texts`: its caption in place of the "%1" of text NonHexKeyText.
+[[nodiscard]] QString nonHexKeyWarning(const NonHexKey &key, const Texts &texts);
+inline constexpr int NonHexKeyText = 675;
 
 } // namespace ordalis

@@ -61,6 +61,25 @@ public:
         m_files.insert(fileName);
     }
 
+    // A warning: printed as a problem is (marked "warning" in JSON), but it fails nothing.
+    void warn(const QString &fileName, const QString &message, const QString &field)
+    {
+        if (m_json) {
+            QJsonObject entry{{u"file"_s, fileName},
+                              {u"row"_s, QJsonValue()},
+                              {u"field"_s, field},
+                              {u"message"_s, message},
+                              {u"warning"_s, true}};
+            if (!m_folder.isEmpty()) {
+                entry.insert(u"folder"_s, m_folder);
+            }
+            m_entries.append(entry);
+        } else {
+            printOut(m_folder.isEmpty() ? u"%1: %2\n"_s.arg(fileName, message)
+                                        : u"%1: %2: %3\n"_s.arg(m_folder, fileName, message));
+        }
+    }
+
     [[nodiscard]] bool has(const QString &fileName) const { return m_files.contains(fileName); }
     [[nodiscard]] bool empty() const { return m_files.isEmpty(); }
     [[nodiscard]] bool json() const { return m_json; }
@@ -233,6 +252,9 @@ void checkFolder(const QString &dir, const Texts &texts, ProblemReport &report)
     if (parGenRead) {
         if (const auto failure = Controllo_Dati(values)) {
             report.add(parGenName, commFailureMessage(*failure, texts));
+        }
+        for (const NonHexKey &key : nonHexKeys(values)) {
+            report.warn(parGenName, nonHexKeyWarning(key, texts), key.field);
         }
     }
 

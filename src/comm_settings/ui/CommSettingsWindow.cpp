@@ -10,6 +10,7 @@
 #include "comm_settings/ui/CollapsiblePanel.h"
 #include "comm_settings/ui/DataRateBox.h"
 #include "common/Messages.h"
+#include "common/ui/ElidedText.h"
 #include "common/ui/FlatButton.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
 #include <QWheelEvent>
@@ -109,10 +111,12 @@ void CommSettingsWindow::FormCreate()
     Btn_Cancel->setAutoDefault(false);
     connect(Btn_OK, &QPushButton::clicked, this, &CommSettingsWindow::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &CommSettingsWindow::reject);
+    addOkCancelKeys(Btn_OK, Btn_Cancel);
 
     P_Panels = new QScrollArea(this);
     P_Panels->setObjectName(u"P_Panels"_s);
     P_Panels->setFrameShape(QFrame::NoFrame);
+    P_Panels->setFocusPolicy(Qt::NoFocus); // the fields inside take the focus, the area itself never
     P_Panels->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     P_Panels->setWidgetResizable(true);
     auto *stack = new QWidget;
@@ -349,14 +353,22 @@ void CommSettingsWindow::Order_TAB_Panels()
     const std::pair<CollapsiblePanel *, int> panels[] = {
         {CP_Ethernet_Connection, 2906}, {CP_LoRa, 406}, {CP_Modbus_Master, 658}, {CP_Ethernet, 436}};
     int number = 1;
-    QWidget *previous = nullptr;
+    // Tab goes down the window as it reads: each panel's header, then its fields in their rows (they
+    // are created in that order), then OK and Cancel.
+    QList<QWidget *> order;
     for (const auto &[panel, text] : panels) {
         panel->show();
         panel->setCaption(QString::number(number++) + u". "_s + m_session.texts.text(text));
-        if (previous) {
-            setTabOrder(previous, panel);
+        order << panel->header();
+        for (QWidget *field : panel->body()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (field->focusPolicy() & Qt::TabFocus) {
+                order << field;
+            }
         }
-        previous = panel;
+    }
+    order << Btn_OK << Btn_Cancel;
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
     }
 }
 
@@ -375,7 +387,7 @@ void CommSettingsWindow::Set_Lang()
     const Texts &texts = m_session.texts;
     const auto row = [&texts](QWidget *caption, int captionText, QWidget *input, int hintText) {
         if (auto *label = qobject_cast<QLabel *>(caption)) {
-            label->setText(texts.text(captionText));
+            setElidedText(label, texts.text(captionText)); // a long translation ends in an ellipsis
         } else if (auto *check = qobject_cast<QCheckBox *>(caption)) {
             check->setText(texts.text(captionText));
         }
@@ -385,7 +397,7 @@ void CommSettingsWindow::Set_Lang()
     };
     const auto bytes = [&texts](QLabel *label, int captionText, QLineEdit *const(&fields)[4], int firstHint) {
         if (label) {
-            label->setText(texts.text(captionText));
+            setElidedText(label, texts.text(captionText));
         }
         for (int i = 0; i < 4; ++i) {
             fields[i]->setToolTip(texts.text(firstHint + i));
@@ -544,6 +556,8 @@ bool CommSettingsWindow::FormShow()
     }
     fill(loaded);
     m_opened = parGenBytes(values());
+    // The window opens on its first field, never on OK.
+    E_EthConn_Device_Name->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

@@ -31,7 +31,8 @@ DataRateDelegate::Places DataRateDelegate::places(const QStyleOptionViewItem &op
     Places p;
     p.number = QRect(text.left(), text.top(), numberWidth, text.height());
     p.hyphen = QRect(p.number.right() + 1, text.top(), hyphenWidth, text.height());
-    p.description = QRect(p.hyphen.right() + 1, text.top(), std::max(0, text.right() - p.hyphen.right()), text.height());
+    p.description =
+        QRect(p.hyphen.right() + 1, text.top(), std::max(0, text.right() - p.hyphen.right()), text.height());
     return p;
 }
 
@@ -47,8 +48,8 @@ void DataRateDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->save();
     painter->setFont(item.font);
     const QPalette::ColorGroup group = (item.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-    painter->setPen(item.palette.color(
-        group, (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    painter->setPen(
+        item.palette.color(group, (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(p.number, Qt::AlignRight | Qt::AlignVCenter, columns.number);
     if (!columns.number.isEmpty()) {
         painter->drawText(p.hyphen, Qt::AlignHCenter | Qt::AlignVCenter, u"-"_s);

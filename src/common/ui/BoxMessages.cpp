@@ -10,8 +10,8 @@ using namespace Qt::StringLiterals;
 std::unique_ptr<QMessageBox> BoxMessages::makeBox(MessageKind kind, const QString &text)
 {
     QWidget *parent = QApplication::activeWindow();
-    const QString title = parent && !parent->windowTitle().isEmpty() ? parent->windowTitle()
-                                                                      : QApplication::applicationDisplayName();
+    const QString title =
+        parent && !parent->windowTitle().isEmpty() ? parent->windowTitle() : QApplication::applicationDisplayName();
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(title);
     // Messages carry names and texts of the user's files: plain text, whatever characters they hold.

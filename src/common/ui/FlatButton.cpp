@@ -43,16 +43,21 @@ bool FlatButton::captionFits() const
 
 QString FlatButton::shownToolTip() const
 {
+    QString hint = toolTip();
+    if (!m_keys.isEmpty()) {
+        const QString keys = u'(' + m_keys.toString(QKeySequence::NativeText) + u')';
+        hint = hint.isEmpty() ? keys : hint + u' ' + keys;
+    }
     if (captionFits() || text().isEmpty()) {
-        return toolTip();
+        return hint;
     }
     const QString caption = QString(text()).remove(u'&');
-    return plainToolTip(toolTip().isEmpty() ? caption : caption + u'\n' + toolTip());
+    return plainToolTip(hint.isEmpty() ? caption : caption + u'\n' + hint);
 }
 
 bool FlatButton::event(QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip && !captionFits()) {
+    if (event->type() == QEvent::ToolTip && (!captionFits() || !m_keys.isEmpty())) {
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), shownToolTip(), this);
         return true;
     }
@@ -80,8 +85,8 @@ void FlatButton::paintEvent(QPaintEvent *)
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         painter.setFont(font());
         const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, content.width(), Qt::TextShowMnemonic);
-        painter.drawText(content, Qt::AlignVCenter | (m_alignLeft ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::TextShowMnemonic,
-                         shown);
+        painter.drawText(
+            content, Qt::AlignVCenter | (m_alignLeft ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::TextShowMnemonic, shown);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QKeySequence>
 #include <QPushButton>
 
 namespace ordalis {
@@ -25,7 +26,10 @@ public:
 
     // Whether the caption fits the button; a longer one is drawn ending in an ellipsis.
     [[nodiscard]] bool captionFits() const;
-    // The tooltip shown: the hint, after the whole caption when the caption does not fit.
+    // The key that clicks the button from anywhere in its window, named after the hint.
+    void setKeyHint(const QKeySequence &keys) { m_keys = keys; }
+    [[nodiscard]] QKeySequence keyHint() const { return m_keys; }
+    // The tooltip shown: the hint and its key, after the whole caption when the caption does not fit.
     [[nodiscard]] QString shownToolTip() const;
 
 protected:
@@ -39,6 +43,7 @@ private:
 
     QColor m_hover;
     bool m_alignLeft;
+    QKeySequence m_keys;
 };
 
 } // namespace ordalis

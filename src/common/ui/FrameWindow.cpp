@@ -1,7 +1,10 @@
 #include "common/ui/FrameWindow.h"
 
 #include "common/Messages.h"
+#include "common/ui/ElidedText.h"
+#include "common/ui/FlatButton.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
@@ -109,6 +112,27 @@ QRect FrameWindow::clientArea() const
     return QRect(0, TitleHeight, width(), bottom - TitleHeight);
 }
 
+void FrameWindow::addButtonKey(QPushButton *button, const QKeySequence &keys)
+{
+    auto *action = new QAction(this);
+    action->setShortcut(keys);
+    connect(action, &QAction::triggered, button, &QAbstractButton::click);
+    addAction(action);
+    if (auto *flat = qobject_cast<FlatButton *>(button)) {
+        flat->setKeyHint(keys);
+    }
+}
+
+void FrameWindow::addOkCancelKeys(QPushButton *ok, QPushButton *cancel)
+{
+    if (ok) {
+        addButtonKey(ok, QKeySequence(Qt::CTRL | Qt::Key_Return));
+    }
+    if (auto *flat = qobject_cast<FlatButton *>(cancel)) {
+        flat->setKeyHint(QKeySequence(Qt::Key_Escape));
+    }
+}
+
 void FrameWindow::placePanels()
 {
     P_Title->resize(width(), TitleHeight);
@@ -137,8 +161,18 @@ void FrameWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         Set_Lang();
+        fitDescription();
     }
     QDialog::changeEvent(event);
+}
+
+void FrameWindow::fitDescription()
+{
+    if (L_SW_Desc->text() == m_fittedDescription) {
+        return; // no new text since the last fitting
+    }
+    setElidedText(L_SW_Desc, L_SW_Desc->text(), P_Title->width() - 2 * L_SW_Desc->x());
+    m_fittedDescription = L_SW_Desc->text();
 }
 
 void FrameWindow::showEvent(QShowEvent *event)
@@ -146,6 +180,7 @@ void FrameWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     L_SW_Code->adjustSize();
     L_SW_Desc->adjustSize();
+    fitDescription();
     centreOnScreen(this);
 }
 

@@ -4,7 +4,9 @@
 
 #include <QDialog>
 
+class QKeySequence;
 class QLabel;
+class QPushButton;
 
 namespace ordalis {
 
@@ -78,10 +80,20 @@ protected:
     // The part of the window between the title panel and the button panel.
     [[nodiscard]] QRect clientArea() const;
 
+    // Lets `keys` click `button` (a FlatButton) from anywhere in the window and names the keys in its
+    // hint.
+    void addButtonKey(QPushButton *button, const QKeySequence &keys);
+    // The window's usual keys: Ctrl+Return clicks `ok`; Escape, which closes every dialog, is named
+    // in the hint of `cancel` (either may be nullptr).
+    void addOkCancelKeys(QPushButton *ok, QPushButton *cancel);
+
 private:
     void placePanels();
+    // Keeps the description inside the title panel: a longer one ends in an ellipsis, whole in its tooltip.
+    void fitDescription();
 
     Messages &m_messages;
+    QString m_fittedDescription; // the description as fitDescription() left it
 };
 
 } // namespace ordalis

@@ -1,6 +1,7 @@
 #include "datamap/ui/DataMapView.h"
 
 #include "base/Texts.h"
+#include "common/ui/ElidedText.h"
 #include "datamap/DataMapPicture.h"
 
 #include <QHelpEvent>
@@ -211,7 +212,9 @@ bool DataMapView::event(QEvent *event)
         const auto byte = byteAt(help->pos());
         if (byte) {
             const QPoint centre = byteCentre(byte->first, byte->second);
-            QToolTip::showText(help->globalPos(), byteDescription(m_map, byte->first, byte->second, m_texts), this,
+            // The description names rows by their texts from the files: shown as characters, never as markup.
+            QToolTip::showText(help->globalPos(),
+                               plainToolTip(byteDescription(m_map, byte->first, byte->second, m_texts)), this,
                                QRect(centre - QPoint(m_cell / 2, m_cell / 2), QSize(m_cell, m_cell)));
         } else {
             QToolTip::hideText();

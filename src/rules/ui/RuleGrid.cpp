@@ -1,5 +1,6 @@
 #include "rules/ui/RuleGrid.h"
 
+#include "common/ui/ElidedText.h"
 #include "rules/RuleTable.h"
 #include "rules/ui/GridKeys.h"
 #include "rules/ui/RuleDelegate.h"
@@ -179,7 +180,7 @@ bool RuleGrid::viewportEvent(QEvent *event)
             QToolTip::hideText();
             event->ignore();
         } else {
-            QToolTip::showText(help->globalPos(), hint, viewport());
+            QToolTip::showText(help->globalPos(), plainToolTip(hint), viewport()); // the text of the file
         }
         return true;
     }

@@ -116,18 +116,30 @@ RuleWindow::RuleWindow(Session &session, QWidget *parent, int clientWidth, int c
     addActions({undo, redo});
 
     // The buttons from the keyboard, wherever the focus is in the window; Escape is Cancel.
+    addOkCancelKeys(Btn_OK, Btn_Cancel);
     const std::pair<FlatButton *, QKeySequence> keys[] = {
-        {Btn_OK, QKeySequence(Qt::CTRL | Qt::Key_Return)},
         {Btn_DelRow, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
         {Btn_InsRow, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
         {Btn_CopyRow, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
         {Btn_PasteRow, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
     };
     for (const auto &[button, sequence] : keys) {
-        auto *action = new QAction(this);
-        action->setShortcut(sequence);
-        connect(action, &QAction::triggered, button, &QAbstractButton::click);
-        addAction(action);
+        addButtonKey(button, sequence);
+    }
+    // The other page from the keyboard, the grid keeping the focus: the grid itself keeps Tab for its cells.
+    const std::pair<int, QList<QKeySequence>> pageKeys[] = {
+        {1, {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}},
+        {-1, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)}},
+    };
+    for (const auto &[step, sequences] : pageKeys) {
+        auto *turn = new QAction(this);
+        turn->setShortcuts(sequences);
+        connect(turn, &QAction::triggered, this, [this, step] {
+            commitEdits();
+            m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + 2) % 2);
+            activeGrid()->setFocus(Qt::TabFocusReason);
+        });
+        addAction(turn);
     }
 
     L_SW_Code->setText(QString::fromUtf16(ModelCode));

@@ -4,6 +4,7 @@
 #include "base/Session.h"
 #include "common/IntReading.h"
 #include "common/Messages.h"
+#include "common/ui/ElidedText.h"
 #include "common/ui/FlatButton.h"
 #include "image/ImageDiff.h"
 #include "update/DeviceUpdate.h"
@@ -153,6 +154,7 @@ UpdateWindow::UpdateWindow(Session &session, QWidget *parent)
     connect(Btn_Cancel, &QPushButton::clicked, this, &UpdateWindow::Btn_CancelClick);
     connect(Btn_Update, &QPushButton::clicked, this, &UpdateWindow::Btn_UpdateClick);
     connect(Btn_Changes, &QPushButton::clicked, this, &UpdateWindow::Btn_ChangesClick);
+    addOkCancelKeys(Btn_Update, Btn_Cancel);
     connect(CB_Update_Options, &QComboBox::currentIndexChanged, this, &UpdateWindow::setUpdateCaption);
 
     setEchoServices(nullptr, nullptr);
@@ -458,7 +460,7 @@ void UpdateWindow::reportUpdaterResult(const LaunchOutcome &outcome, const QStri
         return;
     case LaunchResult::Finished:
         if (outcome.exitCode == 0) {
-            L_Update_Status->setText(texts.text(1046));
+            setElidedText(L_Update_Status, texts.text(1046)); // a long translation ends in an ellipsis
         } else {
             messages().error(withLog(texts.text(1041, outcome.exitCode)));
         }

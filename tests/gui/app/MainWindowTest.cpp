@@ -410,6 +410,9 @@ TEST_P(NewConfigurationRefused, OneMessageAndNothingChanges)
     EXPECT_EQ(m_messages.last(), texts().text(c.text));
     EXPECT_TRUE(w.newConfigurationDialog()->isVisible());
     EXPECT_EQ(name->text(), c.typed);
+    // The name is what to mend: the field has the focus, its text selected.
+    EXPECT_EQ(w.newConfigurationDialog()->focusWidget(), name);
+    EXPECT_EQ(name->selectedText(), c.typed);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(QDir(projects()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), projectsBefore);
     EXPECT_EQ(session().configuration().name, u"Existing"_s);
@@ -689,7 +692,7 @@ TEST_F(MainWindowTest, ConfigurationName_PlainTextInsideItsFrame)
         if (c.elided) {
             EXPECT_TRUE(name->text().endsWith(QChar(0x2026)));
             EXPECT_TRUE(c.name.startsWith(name->text().chopped(1)));
-            EXPECT_EQ(name->toolTip(), Qt::convertFromPlainText(c.name, Qt::WhiteSpaceNormal));
+            EXPECT_EQ(name->toolTip(), c.name);
         } else {
             EXPECT_EQ(name->text(), c.name);
             EXPECT_TRUE(name->toolTip().isEmpty());
@@ -713,7 +716,8 @@ TEST_F(MainWindowTest, LongCaption_ElidedWithTheWholeOfItInTheTooltip)
     session().texts.set(1, u"Schritt Nummer eins"_s);
     ordalis::announceLanguageChange();
     EXPECT_FALSE(button->captionFits());
-    EXPECT_EQ(button->shownToolTip(), Qt::convertFromPlainText(caption + u'\n' + texts().text(22), Qt::WhiteSpaceNormal));
+    EXPECT_EQ(button->shownToolTip(),
+              Qt::convertFromPlainText(caption + u'\n' + texts().text(22), Qt::WhiteSpaceNormal));
     QLabel *step = findControl<QLabel>(&w, u"L_Step_1"_s);
     EXPECT_TRUE(step->text().endsWith(QChar(0x2026)));
     EXPECT_LE(step->geometry().right(), w.Btn_New->x());

@@ -2,9 +2,9 @@
 
 #include "common/ui/FrameWindow.h"
 
-#include <QPushButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>

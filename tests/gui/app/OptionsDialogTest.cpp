@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -922,3 +923,45 @@ TEST_F(Options, About_FixedTextsAndTheWayToTheMaker)
 } // namespace
 
 #include "OptionsDialogTest.moc"
+
+// The languages from the keyboard: Tab reaches each name in turn, Space or Return chooses it.
+TEST_F(Options, LanguageNames_ReachedByTab_ChosenBySpaceOrReturn)
+{
+    writeLanguage(u"Deutsch"_s, German);
+    writeLanguage(u"English"_s);
+    start();
+    OptionsDialog &d = openOptions();
+    // The main window's own activation may still be under way: the dialog is activated after it.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        d.activateWindow();
+        return QApplication::activeWindow() == &d;
+    }));
+    QTabWidget *pages = findControl<QTabWidget>(&d, u"PageControl1"_s);
+    pages->tabBar()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), pages->tabBar());
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        QString question;
+    } steps[] = {
+        {"L_L1", Qt::Key_Space, u"Do you want to change the Language from English to Deutsch?"_s},
+        {"L_L2", Qt::Key_Return, u"Do you want to change the Language from English to English?"_s},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *name = findControl<QWidget>(&d, QString::fromLatin1(step.name));
+        ASSERT_EQ(QApplication::focusWidget(), name) << QApplication::focusWidget()->objectName().toStdString();
+        EXPECT_TRUE(name->font().underline());
+        m_messages.clear();
+        m_messages.answers = {false};
+        QTest::keyClick(name, step.key);
+        ASSERT_EQ(m_messages.entries.size(), 1u);
+        EXPECT_EQ(m_messages.entries.front().kind, MessageKind::Confirmation);
+        EXPECT_EQ(m_messages.last(), step.question);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_FALSE(findControl<QWidget>(&d, u"L_L2"_s)->font().underline());
+    EXPECT_EQ(QApplication::focusWidget(), findControl<QWidget>(&d, u"Btn_OK"_s));
+}

@@ -659,3 +659,37 @@ TEST_F(ParGenWindow, FailedCheck_OpensThePanelAndFocusesTheField)
         window.reject();
     }
 }
+
+TEST_F(ParGenWindow, LongTranslations_EndInAnEllipsis_WholeInTheTooltip)
+{
+    ASSERT_TRUE(show());
+    QLabel *band = label(u"L_LoRa_RF_Band"_s);
+    QLabel *description = label(u"L_SW_Desc"_s);
+    const int bandWidth = band->width();
+    const QString longCaption = u"Banda di radiofrequenza del dispositivo LoRaWAN"_s;
+    const QString longDescription =
+        u"Impostare i parametri di comunicazione del convertitore: Ethernet, LoRaWAN, Modbus"_s;
+    workspace.session().texts.set(407, longCaption);
+    workspace.session().texts.set(401, longDescription);
+    announceLanguageChange();
+
+    EXPECT_TRUE(band->text().endsWith(QChar(0x2026))) << band->text().toStdString();
+    EXPECT_TRUE(longCaption.startsWith(band->text().chopped(1)));
+    EXPECT_EQ(band->toolTip(), longCaption);
+    EXPECT_EQ(band->width(), bandWidth);
+    EXPECT_TRUE(description->text().endsWith(QChar(0x2026))) << description->text().toStdString();
+    EXPECT_EQ(description->toolTip(), longDescription);
+    EXPECT_LE(description->geometry().right(), window.width() - description->x());
+
+    // Shown again, and back to short texts: whole, without a tooltip.
+    window.reject();
+    ASSERT_TRUE(show());
+    EXPECT_EQ(description->toolTip(), longDescription);
+    workspace.session().texts.set(407, u"RF Band"_s);
+    workspace.session().texts.set(401, u"Set Communication Setting"_s);
+    announceLanguageChange();
+    EXPECT_EQ(band->text(), u"RF Band"_s);
+    EXPECT_TRUE(band->toolTip().isEmpty());
+    EXPECT_EQ(description->text(), u"Set Communication Setting"_s);
+    EXPECT_TRUE(description->toolTip().isEmpty());
+}

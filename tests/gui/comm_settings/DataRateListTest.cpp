@@ -1,11 +1,11 @@
 #include "comm_settings/ui/CommSettingsWindow.h"
 
+#include "FindControl.h"
+#include "TestWorkspace.h"
 #include "comm_settings/DataRates.h"
 #include "comm_settings/ui/DataRateBox.h"
 #include "comm_settings/ui/DataRateDelegate.h"
 #include "common/Messages.h"
-#include "FindControl.h"
-#include "TestWorkspace.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -22,7 +22,6 @@ TEST(DataRateList, OpenListInAlignedColumns_SavedTextUnchanged)
 {
     test::TestWorkspace workspace;
     workspace.openProject(u"Plant"_s);
-    MessageRecorder recorder;
     CommSettingsWindow window(workspace.session());
     window.showStep();
     ASSERT_TRUE(window.isVisible());

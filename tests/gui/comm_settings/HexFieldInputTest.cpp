@@ -83,7 +83,6 @@ TEST(HexFieldLoading, KeyOfAHandEditedFileIsShownAsTheFileHoldsIt)
     Communication_Parameters values;
     values.LoRa_JoinEUI = u"zz-hello.qq"_s;
     workspace.writeFile(workspace.configuration().parGenFile, parGenBytes(values));
-    MessageRecorder &recorder = workspace.recorder();
     CommSettingsWindow window(workspace.session());
     window.showStep();
     ASSERT_TRUE(window.isVisible());
@@ -99,7 +98,6 @@ TEST(PayloadSizeField, LooksReadOnly_TabPassesIt)
 {
     test::TestWorkspace workspace;
     workspace.openProject(u"Plant"_s);
-    MessageRecorder &recorder = workspace.recorder();
     CommSettingsWindow window(workspace.session());
     window.showStep();
     ASSERT_TRUE(window.isVisible());

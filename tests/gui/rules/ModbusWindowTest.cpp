@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 
 using namespace ordalis;
@@ -341,7 +342,8 @@ TEST_F(ModbusWindow, RowButtons_ActOnActivePage_NameGridRows)
 
 TEST_F(ModbusWindow, ReadGrid_ShowsCellTextAsHint)
 {
-    writeRequests({R"(Enable="Y" Slave_ID="17" Mnemonic="Boiler temperature")"},
+    writeRequests({R"(Enable="Y" Slave_ID="17" Mnemonic="Boiler temperature")",
+                   R"(Enable="Y" Slave_ID="19" Mnemonic="&lt;b&gt;BIG &lt;font color=red size=7&gt;red")"},
                   {R"(Enable="Y" Slave_ID="18" Mnemonic="Valve")"});
     ASSERT_TRUE(show());
     EXPECT_TRUE(readGrid()->cellHints());
@@ -352,6 +354,12 @@ TEST_F(ModbusWindow, ReadGrid_ShowsCellTextAsHint)
     QHelpEvent help(QEvent::ToolTip, at, read->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(read->viewport(), &help);
     EXPECT_EQ(QToolTip::text(), u"Boiler temperature"_s);
+    QToolTip::hideText();
+    // A text that looks like markup is shown as the characters it holds.
+    const QPoint markupAt = read->visualRect(read->model()->index(1, R::ReadMnemonic)).center();
+    QHelpEvent markupHelp(QEvent::ToolTip, markupAt, read->viewport()->mapToGlobal(markupAt));
+    QCoreApplication::sendEvent(read->viewport(), &markupHelp);
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), u"<b>BIG <font color=red size=7>red"_s);
     QToolTip::hideText();
 
     EXPECT_EQ(read->cellHint(read->model()->index(0, R::ReadSlaveID)), u"17"_s);

@@ -3,6 +3,10 @@
 #include "rules/ui/LoRaWANRulesWindow.h"
 
 #include "RuleWindowFixture.h"
+#include "common/ui/FlatButton.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
 
 using namespace ordalis;
 using namespace ordalis::test;
@@ -74,6 +78,63 @@ TEST_F(RuleWindowKeys, RowButtonsHaveKeys)
     EXPECT_TRUE(recorder.entries.empty()) << recorder.last().toStdString();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+TEST_F(RuleWindowKeys, ButtonHintsNameTheirKeys)
+{
+    open();
+    const struct
+    {
+        const char *button;
+        int hint;
+        QKeySequence keys;
+    } buttons[] = {
+        {"Btn_OK", 1208, QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {"Btn_Cancel", 1209, QKeySequence(Qt::Key_Escape)},
+        {"Btn_DelRow", 1210, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {"Btn_InsRow", 1211, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        {"Btn_CopyRow", 1212, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+        {"Btn_PasteRow", 1213, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
+    };
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.button);
+        auto *button = child<FlatButton>(QString::fromLatin1(b.button));
+        ASSERT_NE(button, nullptr);
+        const QString expected =
+            workspace.texts().text(b.hint) + u" ("_s + b.keys.toString(QKeySequence::NativeText) + u')';
+        EXPECT_EQ(button->shownToolTip(), expected);
+        // The hint as the pointer resting on the button shows it.
+        const QPoint at = button->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, at, button->mapToGlobal(at));
+        QApplication::sendEvent(button, &rest);
+        EXPECT_EQ(QToolTip::text(), expected);
+        QToolTip::hideText();
+    }
+}
+
+TEST_F(RuleWindowKeys, CtrlTabAndCtrlPageKeysTurnThePage_TheGridKeepsTheFocus)
+{
+    open();
+    auto *tabs = child<QTabWidget>(u"PC_LoRa"_s);
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } steps[] = {
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"Ctrl+Tab again", Qt::Key_Tab, Qt::ControlModifier, 0},
+        {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {"Ctrl+PageUp", Qt::Key_PageUp, Qt::ControlModifier, 0},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+    };
+    for (const auto &step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        EXPECT_EQ(tabs->currentIndex(), step.page) << step.name;
+        EXPECT_EQ(QApplication::focusWidget(), grid(step.page == 0 ? u"ACG_LoRa_Uplink"_s : u"ACG_LoRa_Downlink"_s))
+            << step.name;
+    }
 }
 
 } // namespace

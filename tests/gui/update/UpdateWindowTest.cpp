@@ -5,6 +5,7 @@
 #include "EchoFakes.h"
 #include "base/Texts.h"
 #include "common/Messages.h"
+#include "common/ui/FlatButton.h"
 #include "FindControl.h"
 #include "TestWorkspace.h"
 #include "ToolRunner.h"
@@ -221,8 +222,8 @@ TEST_F(BootWindow, TextsAreAppliedAtEveryShowing)
         EXPECT_EQ(options->itemText(2), ws.texts().text(1017));
         boot->hide();
         // Another language between two showings.
-        for (int n : {1002, 1003, 1006, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1032, 1033,
-                      1034, 1035, 1050, 1051, 1052}) {
+        for (int n : {1002, 1003, 1006, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021,
+                      1022, 1023, 1024, 1032, 1033, 1034, 1035, 1050, 1051, 1052}) {
             ws.session().texts.set(n, u"Testo %1"_s.arg(n));
         }
     }
@@ -689,6 +690,15 @@ TEST_F(BootWindow, StatusLineIsClearedAtTheNextShowing)
     boot->hide();
     boot->showStep();
     EXPECT_TRUE(status->text().isEmpty());
+
+    // A translation longer than the line ends in an ellipsis, whole in the tooltip.
+    const QString longDone = u"Aggiornamento completato: il dispositivo riparte con la nuova configurazione"_s;
+    ws.session().texts.set(1046, longDone);
+    const int width = status->width();
+    clickUpdate();
+    EXPECT_TRUE(status->text().endsWith(QChar(0x2026))) << status->text().toStdString();
+    EXPECT_EQ(status->toolTip(), longDone);
+    EXPECT_EQ(status->width(), width);
 }
 
 // The real echo client, towards this host's loopback address only.
@@ -886,4 +896,31 @@ TEST_F(BootWindow, BusyIndicatorRunsWhileTheDeviceIsTested)
     ASSERT_GT(waitsSeen, 0);
     EXPECT_EQ(waitsShown, waitsSeen);
     EXPECT_FALSE(child<QWidget>(u"PB_Echo_Test"_s)->isVisible());
+}
+
+TEST_F(BootWindow, CtrlReturnStartsTheUpdate_EscapeCloses_HintsNameTheKeys)
+{
+    echo.thereafter = std::nullopt; // no answer: the run ends with its warning
+    boot->showStep();
+    boot->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(boot.get()));
+    auto *update = qobject_cast<FlatButton *>(child<QPushButton>(u"Btn_Update"_s));
+    auto *cancel = qobject_cast<FlatButton *>(child<QPushButton>(u"Btn_Cancel"_s));
+    ASSERT_TRUE(update && cancel);
+    EXPECT_EQ(update->shownToolTip(), ws.texts().text(1035) + u" ("_s +
+                                          QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText) +
+                                          u')');
+    EXPECT_EQ(cancel->shownToolTip(),
+              ws.texts().text(1034) + u" ("_s + QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText) + u')');
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    const QDeadlineTimer bound(120000);
+    while (boot->busy() && !bound.hasExpired()) {
+        QTest::qWait(5);
+    }
+    EXPECT_FALSE(echo.targets.empty());
+    EXPECT_EQ(recorder.texts(), QStringList{ws.texts().text(1036)});
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(boot->isVisible());
 }
