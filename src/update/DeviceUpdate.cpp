@@ -3,6 +3,7 @@
 #include "base/Settings.h"
 #include "common/Paths.h"
 #include "image/Compile.h"
+#include "update/IpAddress.h"
 #include "update/PingTest.h"
 #include "update/UpdaterJob.h"
 
@@ -55,6 +56,9 @@ void DeviceUpdate::start(const UpdateRequest &request)
 {
     stop();
     m_request = request;
+    // The echo test, the job and the address kept for next time all name the device alike.
+    m_request.target = canonicalAddress(request.target);
+    m_request.settings.lastIpAddress = canonicalAddress(request.settings.lastIpAddress);
     m_result = UpdateResult{};
     m_running = true;
     runFrom(request.from);

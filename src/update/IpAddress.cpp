@@ -66,4 +66,16 @@ std::optional<std::uint32_t> ipv4Address(const QString &text)
     return address;
 }
 
+QString canonicalAddress(const QString &text)
+{
+    const std::optional<std::uint32_t> address = ipv4Address(text);
+    if (!address) {
+        return text;
+    }
+    return u"%1.%2.%3.%4"_s.arg(*address >> 24)
+        .arg((*address >> 16) & 0xFF)
+        .arg((*address >> 8) & 0xFF)
+        .arg(*address & 0xFF);
+}
+
 } // namespace ordalis

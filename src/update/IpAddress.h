@@ -27,4 +27,9 @@ using IpParts = std::array<QString, 4>;
 // reading is ever used: no name service is asked.
 [[nodiscard]] std::optional<std::uint32_t> ipv4Address(const QString &text);
 
+// The address as every step of an update uses it: an address that ipv4Address() reads, written in
+// plain dotted decimal ("010.000.000.001" is "10.0.0.1", the address the echo test tries, never one
+// that another program could read as octal); any other text as it is.
+[[nodiscard]] QString canonicalAddress(const QString &text);
+
 } // namespace ordalis

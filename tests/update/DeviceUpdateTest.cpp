@@ -6,6 +6,7 @@
 #include "base/Settings.h"
 #include "common/Error.h"
 #include "image/Compile.h"
+#include "update/IpAddress.h"
 #include "update/PingTest.h"
 #include "update/UpdaterJob.h"
 
@@ -347,6 +348,46 @@ TEST(DeviceUpdateRunTest, RunsTheStepsInOrderAndEndsAtTheFirstFailure)
             break;
         }
     }
+}
+
+// Leading zeros are decimal for the echo test; the job and the address kept for next time carry the
+// same address in plain dotted decimal, so the updater cannot read "010" as octal and reach another
+// device than the one that answered.
+TEST(DeviceUpdateRunTest, EveryStepNamesTheAddressTheEchoTestTried)
+{
+    const struct
+    {
+        QString typed;
+        QString written;
+    } cases[] = {
+        {u"127.0.0.1"_s, u"127.0.0.1"_s},
+        {u"127.000.000.001"_s, u"127.0.0.1"_s},
+        {u"0127.0.0.010"_s, u"127.0.0.10"_s},
+        {u" 127 . 0.0. 1 "_s, u"127.0.0.1"_s},
+    };
+    for (const auto &c : cases) {
+        RunBench bench("49", QByteArray("#!/bin/sh\nexit 0\n"));
+        bench.echo.thereafter = 17;
+        bench.request.target = c.typed;
+        bench.request.settings.lastIpAddress = c.typed;
+        DeviceUpdate &update = *bench.update;
+        QSignalSpy finished(&update, &DeviceUpdate::finished);
+        update.start(bench.request);
+        if (finished.isEmpty()) {
+            ASSERT_TRUE(finished.wait(60000)) << c.typed.toStdString();
+        }
+        ASSERT_TRUE(finished.at(0).at(0).value<UpdateResult>().passed) << c.typed.toStdString();
+        ASSERT_FALSE(bench.echo.targets.empty());
+        EXPECT_EQ(canonicalAddress(c.typed), c.written);
+        EXPECT_EQ(bench.echo.targets.front(), *ipv4Address(c.written)) << c.typed.toStdString();
+        EXPECT_EQ(update.request().settings.lastIpAddress, c.written) << c.typed.toStdString();
+        const QByteArray job = TestWorkspace::readFile(QDir(bench.ws.dir()).filePath(u"Divorovu_Rozara.xml"_s));
+        EXPECT_TRUE(job.contains("<IP_Address_Dev>" + c.written.toLatin1() + "</IP_Address_Dev>"))
+            << c.typed.toStdString() << "\n" << job.toStdString();
+    }
+    // What is no address is left as it is (the echo test then says it cannot reach it).
+    EXPECT_EQ(canonicalAddress(u"converter.local"_s), u"converter.local"_s);
+    EXPECT_EQ(canonicalAddress(u"127.0.0.256"_s), u"127.0.0.256"_s);
 }
 
 // Stopped during the echo test, the run ends there unreported: no job, no updater, no end signal.
