@@ -671,7 +671,8 @@ TEST_F(ParGenWindow, LongTranslations_EndInAnEllipsis_WholeInTheTooltip)
     const QString longCaption = u"Banda di radiofrequenza del dispositivo LoRaWAN"_s;
     const QString longDescription =
         u"Impostare i parametri di comunicazione del convertitore: Ethernet, LoRaWAN, Modbus"_s;
-    const QString longCheck = u"Ottenere automaticamente un indirizzo IP dal server DHCP per il collegamento via cavo"_s;
+    const QString longCheck =
+        u"Ottenere automaticamente un indirizzo IP dal server DHCP per il collegamento via cavo"_s;
     workspace.session().texts.set(407, longCaption);
     workspace.session().texts.set(401, longDescription);
     workspace.session().texts.set(2909, longCheck);
