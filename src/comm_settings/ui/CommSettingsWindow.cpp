@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -389,7 +390,16 @@ void CommSettingsWindow::Set_Lang()
         if (auto *label = qobject_cast<QLabel *>(caption)) {
             setElidedText(label, texts.text(captionText)); // a long translation ends in an ellipsis
         } else if (auto *check = qobject_cast<QCheckBox *>(caption)) {
-            check->setText(texts.text(captionText));
+            // The caption within the box's width, after its indicator; a longer one ends in an ellipsis
+            // and is given whole before the hint.
+            const QString full = texts.text(captionText);
+            const int room = check->width() - check->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check) -
+                             check->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check);
+            check->setText(check->fontMetrics().elidedText(full, Qt::ElideRight, room));
+            if (check->text() != full && input == check) {
+                input->setToolTip(plainToolTip(full + u'\n' + texts.text(hintText)));
+                return;
+            }
         }
         if (input) {
             input->setToolTip(texts.text(hintText));

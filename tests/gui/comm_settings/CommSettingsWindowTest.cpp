@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -669,9 +671,20 @@ TEST_F(ParGenWindow, LongTranslations_EndInAnEllipsis_WholeInTheTooltip)
     const QString longCaption = u"Banda di radiofrequenza del dispositivo LoRaWAN"_s;
     const QString longDescription =
         u"Impostare i parametri di comunicazione del convertitore: Ethernet, LoRaWAN, Modbus"_s;
+    const QString longCheck =
+        u"Ottenere automaticamente un indirizzo IP dal server DHCP per il collegamento via cavo"_s;
     workspace.session().texts.set(407, longCaption);
     workspace.session().texts.set(401, longDescription);
+    workspace.session().texts.set(2909, longCheck);
     announceLanguageChange();
+    QCheckBox *dhcp = check(u"CB_EthConn_En_DHCP_Cable"_s);
+    EXPECT_TRUE(dhcp->text().endsWith(QChar(0x2026))) << dhcp->text().toStdString();
+    QStyleOptionButton box;
+    box.initFrom(dhcp);
+    box.text = dhcp->text();
+    const QRect caption = dhcp->style()->subElementRect(QStyle::SE_CheckBoxContents, &box, dhcp);
+    EXPECT_LE(dhcp->fontMetrics().horizontalAdvance(dhcp->text()), caption.width());
+    EXPECT_EQ(dhcp->toolTip(), longCheck + u'\n' + workspace.texts().text(2910));
 
     EXPECT_TRUE(band->text().endsWith(QChar(0x2026))) << band->text().toStdString();
     EXPECT_TRUE(longCaption.startsWith(band->text().chopped(1)));
@@ -687,7 +700,10 @@ TEST_F(ParGenWindow, LongTranslations_EndInAnEllipsis_WholeInTheTooltip)
     EXPECT_EQ(description->toolTip(), longDescription);
     workspace.session().texts.set(407, u"RF Band"_s);
     workspace.session().texts.set(401, u"Set Communication Setting"_s);
+    workspace.session().texts.set(2909, u"DHCP"_s);
     announceLanguageChange();
+    EXPECT_EQ(dhcp->text(), u"DHCP"_s);
+    EXPECT_EQ(dhcp->toolTip(), workspace.texts().text(2910));
     EXPECT_EQ(band->text(), u"RF Band"_s);
     EXPECT_TRUE(band->toolTip().isEmpty());
     EXPECT_EQ(description->text(), u"Set Communication Setting"_s);
