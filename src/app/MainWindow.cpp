@@ -3,24 +3,24 @@
 #include "datamap/ui/DataMapLinks.h"
 #include "datamap/ui/DataMapWindow.h"
 
+#include "app/AboutDialog.h"
+#include "app/NewConfigurationDialog.h"
+#include "app/OpenConfigurationDialog.h"
+#include "app/OptionsDialog.h"
+#include "base/Maker.h"
+#include "base/ProductVersion.h"
 #include "base/Session.h"
+#include "base/Settings.h"
+#include "base/VersionCheck.h"
+#include "base/Workspace.h"
+#include "comm_settings/ui/CommSettingsWindow.h"
+#include "common/Messages.h"
 #include "common/ui/ElidedText.h"
 #include "common/ui/FlatButton.h"
 #include "common/ui/FrameWindow.h"
-#include "base/Maker.h"
-#include "base/ProductVersion.h"
-#include "common/Messages.h"
-#include "base/Settings.h"
-#include "app/AboutDialog.h"
-#include "update/ui/UpdateWindow.h"
 #include "rules/ui/LoRaWANRulesWindow.h"
-#include "app/NewConfigurationDialog.h"
-#include "app/OpenConfigurationDialog.h"
-#include "comm_settings/ui/CommSettingsWindow.h"
 #include "rules/ui/ModbusRequestsWindow.h"
-#include "app/OptionsDialog.h"
-#include "base/VersionCheck.h"
-#include "base/Workspace.h"
+#include "update/ui/UpdateWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -150,7 +150,8 @@ void MainWindow::FormCreate()
 
     Set_Update_Timer();
 
-    setWindowTitle(QString::fromUtf16(MakerName) + u" - Configurator "_s + QString::fromUtf16(SoftwareCode) + u" Modbus Master / LoRaWAN "_s);
+    setWindowTitle(QString::fromUtf16(MakerName) + u" - Configurator "_s + QString::fromUtf16(SoftwareCode) +
+                   u" Modbus Master / LoRaWAN "_s);
     setLabelText(L_SW_Code, QString::fromUtf16(ModelCode));
     setLabelText(L_SW_Desc, QString::fromUtf16(ModelDescription));
     Set_Lang();
@@ -243,7 +244,8 @@ void MainWindow::Lay_Out()
 
     for (QPushButton *button : {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_LoRaWAN_Access,
                                 Btn_Modbus_Set_Access, Btn_CreateBin, Btn_DataMap}) {
-        connect(button, &QPushButton::clicked, this, [this, button] { runGuarded(m_session.messages(), [&] { Btn_Click(button); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { runGuarded(m_session.messages(), [&] { Btn_Click(button); }); });
     }
 }
 
@@ -368,7 +370,8 @@ void MainWindow::Set_Lang()
     Set_Conf_Labels();
     // The link is laid out only once there is a new version to point at.
     if (!m_updateAddress.isEmpty()) {
-        LL_Update->setText(u"<a href=\"%1\">%2</a>"_s.arg(m_updateAddress.toHtmlEscaped(), m_session.texts.text(19).toHtmlEscaped()));
+        LL_Update->setText(
+            u"<a href=\"%1\">%2</a>"_s.arg(m_updateAddress.toHtmlEscaped(), m_session.texts.text(19).toHtmlEscaped()));
     }
 }
 
@@ -418,7 +421,15 @@ void MainWindow::Btn_Click(QPushButton *button)
         }
         m_dataMap->showTables(nullptr, nullptr, nullptr, nullptr); // the rule files as saved
     } else if (button == Btn_CreateBin) {
-        Update_Device(*m_update);
+        const PayloadCheck payload = Update_Device(*m_update);
+        if (!payload.passed) {
+            // After the message, the rule that does not fit, as a failed check of its window shows it.
+            m_loRaWANRules->showStep();
+            if (m_loRaWANRules->isVisible()) {
+                m_loRaWANRules->showFailure(
+                    RuleCheckFailure{.row = payload.gridRow(), .table = 0, .column = LoRaWANRules::UpNumByte});
+            }
+        }
     }
 }
 

@@ -397,6 +397,9 @@ void RuleWindow::showFailure(const RuleCheckFailure &failure)
 {
     const int page = failure.table == 1 ? 1 : 0;
     RuleGrid *grid = m_grids[page];
+    if (!grid->ruleTable() || !grid->ruleTable()->hasRow(failure.row - 1)) {
+        return;
+    }
     m_tabs->setCurrentIndex(page);
     grid->setCurrentCell(failure.row - 1, failure.column);
     grid->scrollTo(grid->currentIndex());

@@ -80,6 +80,10 @@ public:
     // the grid has no such row.
     void selectRuleRow(int page, int row);
 
+    // After a failed check's message: shows the page of the failing table and makes the cell that
+    // failed current and focused.
+    void showFailure(const RuleCheckFailure &failure);
+
 Q_SIGNALS:
     // Data Map was clicked; open edits are already in the tables.
     void dataMapRequested();
@@ -110,9 +114,6 @@ protected:
     // that the tables could not take (text `surplusText`), then `save` and close.
     void saveOnOK(const std::function<bool()> &check, int surplus, int surplusText,
                   const std::function<void()> &save);
-    // After a failed check's message: shows the page of the failing table and makes the cell that
-    // failed current and focused.
-    void showFailure(const RuleCheckFailure &failure);
     // True when a grid holds other texts than at the last opening.
     [[nodiscard]] bool hasChanges() const;
 

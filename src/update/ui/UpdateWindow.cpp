@@ -477,13 +477,15 @@ void UpdateWindow::reportUpdaterResult(const LaunchOutcome &outcome, const QStri
     }
 }
 
-void Update_Device(UpdateWindow &boot)
+PayloadCheck Update_Device(UpdateWindow &boot)
 {
     const Session &session = boot.session();
     DeviceUpdate update(session.configuration(), session.folders);
     bool ready = false;
-    QObject::connect(&update, &DeviceUpdate::finished, [&session, &ready](const UpdateResult &result) {
+    PayloadCheck payload;
+    QObject::connect(&update, &DeviceUpdate::finished, [&session, &ready, &payload](const UpdateResult &result) {
         ready = result.passed;
+        payload = result.payload;
         runGuarded(session.messages(), [&session, &result] {
             if (result.error) {
                 std::rethrow_exception(result.error);
@@ -500,6 +502,7 @@ void Update_Device(UpdateWindow &boot)
     if (ready) {
         runGuarded(session.messages(), [&boot] { boot.showStep(); });
     }
+    return payload;
 }
 
 } // namespace ordalis

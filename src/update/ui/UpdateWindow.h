@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/FrameWindow.h"
+#include "update/PayloadCheck.h"
 
 #include <QStringList>
 
@@ -126,6 +127,7 @@ private:
 
 namespace ordalis {
 // The update command: checks the payload sizes, compiles and saves the images, then opens the
-// update window. Errors are reported and end the command.
-void Update_Device(UpdateWindow &boot);
+// update window. Errors are reported and end the command. Returns the payload check, so that the
+// caller can show the rule that does not fit.
+PayloadCheck Update_Device(UpdateWindow &boot);
 } // namespace ordalis

@@ -17,6 +17,7 @@
 #include "comm_settings/ui/CommSettingsWindow.h"
 #include "rules/ui/ModbusRequestsWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -276,6 +277,29 @@ TEST_F(MainWindowTest, WithConfiguration_StepsOpenTheirWindows)
     EXPECT_FALSE(m_messages.texts().contains(texts().text(18)));
     EXPECT_TRUE(w.updateWindow()->isVisible()) << m_messages.texts().join(u'|').toStdString();
     w.updateWindow()->close();
+}
+
+// Step 4 with a rule that does not fit the payload: after the message the rules window opens on
+// that rule's Num. Byte, and the update window stays closed.
+TEST_F(MainWindowTest, PayloadFailure_OpensTheRulesWindowOnTheRuleThatDoesNotFit)
+{
+    makeConfiguration(u"Plant"_s);
+    writeSettings(u"Plant"_s);
+    writeFile(u"PROJECTS/Plant/ParGen.xml"_s, "<Par_Gen><LoRa_Payload_Size>51</LoRa_Payload_Size></Par_Gen>");
+    writeFile(u"PROJECTS/Plant/LoRaWAN_SetAccess.xml"_s,
+              R"(<LoRaWAN_Set_Access><LoRaWAN_Uplink>)"
+              R"(<row Enable="Y" StartByte="0" NumByte="10"/><row Enable="N" StartByte="0" NumByte="99"/>)"
+              R"(<row Enable="Y" StartByte="20" NumByte="50"/></LoRaWAN_Uplink><LoRaWAN_Downlink/></LoRaWAN_Set_Access>)");
+    MainWindow &w = start();
+    click(&w, u"Btn_CreateBin"_s);
+    EXPECT_EQ(m_messages.texts(), QStringList{texts().text(30)});
+    EXPECT_FALSE(w.updateWindow()->isVisible());
+    ordalis::LoRaWANRulesWindow *rules = w.loRaWANRulesWindow();
+    ASSERT_TRUE(rules->isVisible());
+    auto *grid = findControl<QAbstractItemView>(rules, u"ACG_LoRa_Uplink"_s);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(2, ordalis::LoRaWANRules::UpNumByte));
+    EXPECT_EQ(rules->focusWidget(), grid);
+    rules->close();
 }
 
 // The windows of the steps are created behind the main window one per turn of the event loop; a
