@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -33,6 +34,16 @@ inline void addJobsOption(CommandLine &line, const QString &verb)
         return line.usageError(QStringLiteral("--jobs takes a number of folders from 1 to 256"));
     }
     return std::nullopt;
+}
+
+// Parses the command line of a command over folders (DIR... and --jobs N): the exit status when the
+// command ends here (help, a usage error), otherwise nothing, with `jobs` set.
+[[nodiscard]] inline std::optional<int> parseFolders(CommandLine &line, int &jobs)
+{
+    if (const auto end = line.parse(1, std::numeric_limits<qsizetype>::max())) {
+        return end;
+    }
+    return readJobs(line, jobs);
 }
 
 // Runs `work(i)` for every i below `count` on `jobs` threads, this one among them, and returns what

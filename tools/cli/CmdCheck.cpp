@@ -172,11 +172,8 @@ int cmdCheck(const QStringList &args)
     line.addPositional(u"DIR"_s, u"The configuration folder; several may follow."_s, u"DIR..."_s);
     line.addFlag(u"json"_s, u"Print the failures as a JSON array of {file, row, field, message}."_s);
     addJobsOption(line, u"Check"_s);
-    if (const auto end = line.parse(1, std::numeric_limits<qsizetype>::max())) {
-        return *end;
-    }
     int jobs = 1;
-    if (const auto end = readJobs(line, jobs)) {
+    if (const auto end = parseFolders(line, jobs)) {
         return *end;
     }
     const QStringList dirs = line.positional();

@@ -69,11 +69,8 @@ int cmdCompile(const QStringList &args)
     line.addPositional(u"DIR"_s, u"The configuration folder; several may follow."_s, u"DIR..."_s);
     line.addFlag(u"allow-empty"_s, u"Compile the default images when DIR holds none of the three files."_s);
     addJobsOption(line, u"Compile"_s);
-    if (const auto end = line.parse(1, std::numeric_limits<qsizetype>::max())) {
-        return *end;
-    }
     int jobs = 1;
-    if (const auto end = readJobs(line, jobs)) {
+    if (const auto end = parseFolders(line, jobs)) {
         return *end;
     }
     const QStringList dirs = line.positional();
