@@ -151,6 +151,22 @@ TEST(UpdateCommand, UpdatesThroughTheStandInUpdater)
     EXPECT_EQ(QFileInfo(folder.dir.filePath(u"Plant/bin/bank2.bin"_s)).size(), 40960);
 }
 
+// Leading zeros are decimal: the address tested, said and handed to the updater is the same one.
+TEST(UpdateCommand, AddressWithLeadingZerosReachesTheUpdaterAsTested)
+{
+    CliFolder folder;
+    if (!folder.available) {
+        GTEST_SKIP() << "the programs are not in ORDALIS_DIST_DIR";
+    }
+    if (!systemEchoAvailable()) {
+        GTEST_SKIP() << "this user may not send ICMP echo requests";
+    }
+    const ToolRun run = folder.update({folder.project(), u"--ip"_s, u"127.000.000.001"_s, u"--option"_s, u"2"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(u"Testing the device at 127.0.0.1\n"_s)) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(u"Device 127.0.0.1, 2 operations"_s)) << run.out.toStdString();
+}
+
 TEST(UpdateCommand, MissingUpdaterIsReported)
 {
     CliFolder folder(false);

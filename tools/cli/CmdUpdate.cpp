@@ -161,7 +161,8 @@ int cmdUpdate(const QStringList &args)
             return;
         case ordalis::UpdateStep::Images:
             say(u"Images written to %1"_s.arg(ordalis::joinPath(c.folder, u"bin"_s)));
-            say(u"Testing the device at %1"_s.arg(target));
+            // The address as every step uses it (leading zeros dropped).
+            say(u"Testing the device at %1"_s.arg(update.request().target));
             return;
         case ordalis::UpdateStep::EchoTest:
             say(u"The device answered"_s);
